@@ -3,11 +3,14 @@
 #include "core/stream.h"
 
 bool ReadBudget::Hold(std::int64_t* used, std::int64_t more, std::int64_t most) {
-    if (spent_) return false;
-    // A negative count is nothing; a sum past the share's limit cannot wrap.
-    if (more > 0) *used = more > most - *used ? most + 1 : *used + more;
-    spent_ = *used > most;
-    return !spent_;
+    if (spent_ || more <= 0) return !spent_;
+    // The sum is made only within the share, so that it cannot wrap round.
+    if (more > most - *used) {
+        spent_ = true;
+        return false;
+    }
+    *used += more;
+    return true;
 }
 
 bool ReadBudget::TakeInflatedBytes(std::int64_t bytes) {

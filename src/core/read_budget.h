@@ -4,10 +4,10 @@
 // each inflating to many times its bytes, blocks that the reader keeps a copy of, and objects
 // that each cost the reader far more memory than the few bytes they take in the file.  Bounding
 // each part, chunk or object on its own leaves their number free; so every byte inflated from
-// every part, every kept block and attachment of every part and every object made count against the
-// one budget of the read, wherever they stand and in whatever order they come, and the first share
-// passed ends the read.  The stream carries the budget (K_Stream::Budget), and a stream
-// inflated from it carries the same one.  Portable.
+// every part, every kept block and attachment list of every part and every object made count
+// against the one budget of the read, wherever they stand and in whatever order they come, and
+// the first share passed ends the read.  The stream carries the budget (K_Stream::Budget), and a
+// stream inflated from it carries the same one.  Portable.
 #pragma once
 
 #include <cstdint>
