@@ -146,6 +146,8 @@ protected:
     std::int32_t WriteDocumentBody(K_Stream* stream);
     std::int32_t ReadDocumentBody(K_Stream* stream);
     std::int32_t ReadCompressedPart(K_Stream* stream, std::int32_t allowed);
+    // The body of one 'CMPD' chunk, inflated against the read's budget and read.
+    std::int32_t ReadCompressedBody(K_Stream* stream, std::int32_t allowed);
     // What a compressed body may hold: the scene's chunks and the subclass's at the top level,
     // the world once, and inside it the containers the model reads.
     std::vector<ChunkContainerRule> BodyChunkRules() const;

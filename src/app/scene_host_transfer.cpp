@@ -10,6 +10,7 @@
 #include "core/alert.h"
 #include "core/chunk_framing_check.h"
 #include "core/compression.h"
+#include "core/read_budget.h"
 #include "core/result.h"
 #include "core/stream.h"
 #include "model/chunk_tags.h"
@@ -94,6 +95,9 @@ std::int32_t K_SceneHost::ReadWrite(K_Stream* stream) {
         return kResultFailed;
     }
     ReceiveCommand(nullptr, kNoticeRemoval, kNoticeDocumentRead, 0);
+    // One budget for the whole read, however many compressed parts the document holds.
+    ReadBudget budget(K_ModelObject::ReadLimitsOfOneRead());
+    const ReadBudgetScope budgetScope(stream, &budget);
     const std::int32_t result = TransferDocumentBody(stream);
     if (result == 0) {
         ReceiveCommand(nullptr, kNoticeEvent, kNoticeDocumentRead, 0);
@@ -201,39 +205,51 @@ std::int32_t K_SceneHost::ReadCompressedPart(K_Stream* stream, std::int32_t allo
         } else if (tag == kTagGzip) {
             K_Settings::SelectGzip(stream);
         } else if (tag == kTagCompressedData) {
-            K_Stream* inner = NewMemoryStream(kStreamWriting);
-            if (!inner) {
-                result = kResultNoMemory;
-            } else {
-                // The body is checked as it inflates: the world and its objects are nothing but
-                // chunks, so a run of zeros, or a chunk longer than the body can be, stops it at
-                // once.
-                ChunkFramingCheck framing({}, kMaxInflatedBytes);
-                framing.SetRules(BodyChunkRules(), kMostUnknownChunkBytes);
-                framing.SetPool(K_ModelObject::kMostBlockBytes);
-                result = K_Settings::TransferCompressed(inner, stream, &framing);
-                // A body with nothing the reader knows (a world holding nothing else either) is
-                // damage, not an empty document.
-                if (result == 0 && !framing.SawKnownChunk()) result = kResultFailed;
-                // A kind without a codec leaves nothing to read: the body is missing.
-                if (result == 0 && inner->IsWriting()) result = kResultFailed;
-                if (result == 0) {
-                    inner->SetVersion(stream->Version());
-                    inner->SetCompressionKind(stream->CompressionKind());
-                    result = ReadDocumentChunks(inner, allowed);
-                    // The chunks end where the body does: anything after them (a zero tag
-                    // before a run of zeros) is damage, not an empty document.
-                    if (result == 0 && inner->Position() < inner->Length()) result = kResultFailed;
-                    if (result == 0) stream->SetVersion(inner->Version());
-                }
-                inner->Destroy();
-            }
+            result = ReadCompressedBody(stream, allowed);
         } else {
             if (tag != 0) stream->EndChunk();
             break;
         }
         stream->EndChunk();
     }
+    return result;
+}
+
+std::int32_t K_SceneHost::ReadCompressedBody(K_Stream* stream, std::int32_t allowed) {
+    // Each part opens inside those around it, and every part of the read draws on one budget.
+    ReadBudget* budget = stream->Budget();
+    if (budget && !budget->EnterPart()) return kResultFailed;
+    K_Stream* inner = NewMemoryStream(kStreamWriting);
+    std::int32_t result = inner ? 0 : kResultNoMemory;
+    if (inner) {
+        inner->SetBudget(budget);
+        // The body is checked as it inflates: the world and its objects are nothing but chunks,
+        // so a run of zeros, or a chunk longer than the body can be, stops it at once.
+        ChunkFramingCheck framing({}, kMaxInflatedBytes);
+        framing.SetRules(BodyChunkRules(), kMostUnknownChunkBytes);
+        if (budget) {
+            framing.SetPool(budget);
+        } else {
+            framing.SetPool(K_ModelObject::kMostBlockBytes);
+        }
+        result = K_Settings::TransferCompressed(inner, stream, &framing);
+        // A body with nothing the reader knows (a world holding nothing else either) is damage,
+        // not an empty document.
+        if (result == 0 && !framing.SawKnownChunk()) result = kResultFailed;
+        // A kind without a codec leaves nothing to read: the body is missing.
+        if (result == 0 && inner->IsWriting()) result = kResultFailed;
+        if (result == 0) {
+            inner->SetVersion(stream->Version());
+            inner->SetCompressionKind(stream->CompressionKind());
+            result = ReadDocumentChunks(inner, allowed);
+            // The chunks end where the body does: anything after them (a zero tag before a run
+            // of zeros) is damage, not an empty document.
+            if (result == 0 && inner->Position() < inner->Length()) result = kResultFailed;
+            if (result == 0) stream->SetVersion(inner->Version());
+        }
+        inner->Destroy();
+    }
+    if (budget) budget->LeavePart();
     return result;
 }
 

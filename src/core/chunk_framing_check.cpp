@@ -32,6 +32,13 @@ ChunkFramingCheck::ChunkFramingCheck(std::initializer_list<std::uint32_t> contai
     open_.reserve(kMostOpenContainers);
 }
 
+void ChunkFramingCheck::SetPool(std::int64_t most) {
+    ReadLimits limits;
+    limits.blockBytes = most;
+    ownPool_ = ReadBudget(limits);
+    pool_ = &ownPool_;
+}
+
 void ChunkFramingCheck::SetRules(std::vector<ChunkContainerRule> rules, std::int64_t othersMost) {
     rules_ = std::move(rules);
     topUsed_ = NoneUsed(RuleOf(0));
@@ -69,8 +76,10 @@ bool ChunkFramingCheck::WithinBound(std::uint32_t tag, std::int64_t length, bool
             sawKnown_ = true;
             *layout = bound.layout;
             used[static_cast<std::size_t>(i)] += length;
-            if (bound.pooled) poolUsed_ += length;
-            return used[static_cast<std::size_t>(i)] <= bound.most && poolUsed_ <= poolMost_;
+            if (bound.pool == ChunkPool::kBlocks && !pool_->TakeBlockBytes(length)) return false;
+            if (bound.pool == ChunkPool::kAttachments && !pool_->TakeAttachmentBytes(length))
+                return false;
+            return used[static_cast<std::size_t>(i)] <= bound.most;
         }
         if (const std::int32_t i = IndexOf(here->containers, tag); i >= 0 && deeper) {
             std::int64_t& count = used[here->leaves.size() + static_cast<std::size_t>(i)];

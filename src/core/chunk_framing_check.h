@@ -16,8 +16,9 @@
 // once, however often it comes), a chunk whose length follows from its own counts holds no more
 // than they need (ChunkLayout), and a container holds at most so many chunks of a container tag.
 // The chunks of every tag that the reader does not take where they stand, at any depth, share a
-// small allowance; the chunks of the bounds marked `pooled` (blocks the reader keeps a copy of,
-// wherever they stand) share a budget of the whole stream.
+// small allowance; the chunks of the bounds given a pool (blocks the reader keeps a copy of,
+// wherever they stand) share it: the whole stream's own, or that share of the read's budget,
+// which every stream of one read (every compressed part of a document) then draws on.
 #pragma once
 
 #include <cstdint>
@@ -25,16 +26,21 @@
 #include <vector>
 
 #include "core/chunk_layout.h"
+#include "core/read_budget.h"
+
+// The pools a leaf's chunks may count against besides their own bound: the blocks the reader
+// keeps whole, or the attachment lists it keeps (each a share of the read's budget).
+enum class ChunkPool : std::uint8_t { kNone, kBlocks, kAttachments };
 
 // What the chunks of one tag may hold within one container (outside any container: in the whole
 // stream).  For a leaf chunk, the bytes of its chunks together, each one also bounded by `layout`
 // when one is given; for a container, how many of them there may be.  A pooled leaf also counts
-// against the whole stream's pool (SetPool).
+// against its pool (SetPool).
 struct ChunkTagBound {
     std::uint32_t tag = 0;
     std::int64_t most = 0;
     const ChunkLayout* layout = nullptr;
-    bool pooled = false;
+    ChunkPool pool = ChunkPool::kNone;
 };
 
 // What a container holds: `lead` bytes (an index) and then chunks, the leaves and the containers
@@ -51,14 +57,20 @@ public:
     // `containers`: the tags whose data is nothing but chunks, followed wherever they stand while
     // no rules are set.  `limit`: the most bytes the whole stream may hold.
     ChunkFramingCheck(std::initializer_list<std::uint32_t> containers, std::int64_t limit);
+    ChunkFramingCheck(const ChunkFramingCheck&) = delete;
+    ChunkFramingCheck& operator=(const ChunkFramingCheck&) = delete;
 
     void SetLimit(std::int64_t limit) { limit_ = limit; }
     // Bounds the chunks by what the reader takes of them: the containers followed are those the
     // rules name where they stand, and the chunks of every tag that no rule names where they
     // stand share `othersMost`.  The rules are kept by the check.
     void SetRules(std::vector<ChunkContainerRule> rules, std::int64_t othersMost);
-    // The chunks of every pooled leaf, wherever they stand, hold together at most `most`.
-    void SetPool(std::int64_t most) { poolMost_ = most; }
+    // The chunks of every leaf of the block pool, wherever they stand, hold together at most
+    // `most` (the attachment pool is then unbounded).
+    void SetPool(std::int64_t most);
+    // ... or, with those of every other stream of the read, the budget's block and attachment
+    // shares.  The budget is not owned and outlives the check.
+    void SetPool(ReadBudget* budget) { pool_ = budget; }
     // A leaf chunk stood where the rules name its tag: a body of nothing else (containers holding
     // nothing the reader takes) is nothing the reader can take.
     bool SawKnownChunk() const { return sawKnown_; }
@@ -93,8 +105,8 @@ private:
     std::vector<std::int64_t> topUsed_;  // what the top level's chunks hold so far, by rule
     std::int64_t othersMost_ = -1;       // -1: no chunk is bounded by tag
     std::int64_t othersUsed_ = 0;
-    std::int64_t poolMost_ = INT64_MAX;
-    std::int64_t poolUsed_ = 0;
+    ReadBudget ownPool_{ReadLimits{}};
+    ReadBudget* pool_ = &ownPool_;
     bool sawKnown_ = false;
     std::vector<OpenContainer> open_;
     ChunkLayoutWalk walk_;

@@ -7,6 +7,7 @@
 
 #include "core/chunk_framing_check.h"
 #include "core/memory.h"
+#include "core/read_budget.h"
 #include "core/result.h"
 #include "core/stream.h"
 
@@ -131,6 +132,7 @@ std::int32_t InflateStreamToStreamWithLimit(K_Stream* target, K_Stream* source,
     std::int32_t result = 0;
     std::int64_t total = 0;
     bool ended = false;
+    ReadBudget* budget = source->Budget();
     while (result == 0 && !ended) {
         if (z.avail_in == 0 && remaining > 0) {
             const std::int32_t take = std::min(remaining, kInflateInputSize);
@@ -145,7 +147,8 @@ std::int32_t InflateStreamToStreamWithLimit(K_Stream* target, K_Stream* source,
         status = inflate(&z, Z_NO_FLUSH);
         const std::int32_t produced = kInflateOutputSize - static_cast<std::int32_t>(z.avail_out);
         total += produced;
-        if (total > maxBytes) {
+        // Every part of the read inflates from the one budget, whatever came before it.
+        if (total > maxBytes || (budget && !budget->TakeInflatedBytes(produced))) {
             result = kResultNoMemory;
             break;
         }

@@ -17,6 +17,8 @@
 
 #include "core/array.h"
 
+class ReadBudget;
+
 // Results of raw and typed transfers.
 enum StreamResult : std::int32_t {
     kStreamOk = 0,
@@ -116,6 +118,10 @@ public:
     void SetEmbedTextures(std::int16_t choice) { embedTextures_ = choice; }
     std::int32_t CompressionKind() const { return compressionKind_; }
     void SetCompressionKind(std::int32_t kind) { compressionKind_ = kind; }
+    // The budget of the read this stream serves (core/read_budget.h), or null: a stream inflated
+    // from this one is given the same budget.  The stream does not own it.
+    ReadBudget* Budget() const { return budget_; }
+    void SetBudget(ReadBudget* budget) { budget_ = budget; }
 
 protected:
     // The end of what may be read: the current chunk's data end, never past the stream's length.
@@ -137,6 +143,7 @@ protected:
     std::uint32_t version_ = 0;
     std::int16_t embedTextures_ = 0;
     std::int32_t compressionKind_ = 0;
+    ReadBudget* budget_ = nullptr;
     std::int32_t failure_ = 0;
     bool damaged_ = false;
 };

@@ -2,6 +2,7 @@
 
 #include "app/document_tags.h"
 #include "core/four_char_code.h"
+#include "core/read_budget.h"
 #include "core/stream.h"
 #include "gallery/gallery.h"
 #include "gallery/gallery_walk_window_rules.h"
@@ -130,6 +131,8 @@ void ReadItemIntoPreview(K_Stream* stream, K_Gallery* host, ItemPreview* preview
         } else if (tag == kTagFeature && preview->featureHolder) {
             stop = !ReadFeature(stream, preview->featureHolder, units, preview);
         }
+        // An item past its read's budget is read no further.
+        if (stream->Budget() && stream->Budget()->IsSpent()) stop = true;
         stream->EndChunk();
     }
     delete units;
@@ -149,11 +152,21 @@ std::int32_t LoadLibraryItem(K_Gallery* host, K_LibraryFile* library, K_Stream* 
     const bool feature = tag == kTagFeature;
     host->ResetPreviewWorld(feature, &preview->root, &preview->featureHolder);
     const bool item = tag == kTagPrism || tag == kTagGroup || feature;
+    bool refused = false;
     if (item && preview->root) {
+        // One budget for the item, as for a document.
+        ReadBudget budget(K_ModelObject::ReadLimitsOfOneRead());
+        const ReadBudgetScope budgetScope(file, &budget);
         if (gTextureManager) gTextureManager->BeginDocument(file, host->TextureList(0));
         ReadItemIntoPreview(file, host, preview);
         if (gTextureManager) gTextureManager->EndLibraryDocument(file);
+        refused = budgetScope.Budget()->IsSpent();
     }
     library->LeaveEntry(file);
-    return item ? 0 : -1;
+    // An item past its budget shows nothing rather than the part of it that was read.
+    if (refused) {
+        *preview = ItemPreview{};
+        host->ResetPreviewWorld(feature, &preview->root, &preview->featureHolder);
+    }
+    return item && !refused ? 0 : -1;
 }

@@ -23,12 +23,15 @@ struct ItemPreview {
 // x = y = 0 and its bottom at 0, the observer of `host` put at (0, -120, 66) with its y and z
 // fractions kept and its angles 0; 'FEAT' polygons of three points or more onto the holder's
 // last surface, scaled by the item's 'UNIT' to the preview's 0.0254; 'TXTB' the texture table.
-// A failed texture table or feature read ends the loop.  Nothing for a writing stream.
+// A failed texture table or feature read, or a spent read budget (the stream's), ends the loop.
+// Nothing for a writing stream.
 void ReadItemIntoPreview(K_Stream* stream, K_Gallery* host, ItemPreview* preview);
 
 // Item `index` of `library`, read from the open `file` into a fresh preview world of `host`
 // (Gallery::ResetPreviewWorld, with the feature prism for a 'FEAT' item), the file's texture
-// table over the host's texture list.  -1 for an index outside the library or a tag that is
-// no item kind, 0 otherwise; the preview's fields are filled either way.
+// table over the host's texture list, within the budget of one read
+// (K_ModelObject::ReadLimitsOfOneRead).  -1 for an index outside the library, a tag that is no
+// item kind or an item past the budget (its preview then left empty), 0 otherwise; the
+// preview's fields are filled either way.
 std::int32_t LoadLibraryItem(K_Gallery* host, K_LibraryFile* library, K_Stream* file,
                              std::int32_t index, ItemPreview* preview);

@@ -140,10 +140,32 @@ public:
     // reader takes.
     static std::vector<ChunkContainerRule> ChunkRules(std::uint32_t worldTag);
     // What the name, data and anchor blocks of the whole scene may hold together (their chunks are
-    // pooled in ChunkRules).  The program makes no name or data block of its own, only carries
-    // those it read, and an anchor is a URL typed by the user: 16 MB is an anchor of 256 bytes on
-    // each of 65,536 objects, while a body that claims more is refused before its blocks are read.
+    // pooled in ChunkRules), in every compressed part of a read.  The program makes no name or
+    // data block of its own, only carries those it read, and an anchor is a URL typed by the
+    // user: 16 MB is an anchor of 256 bytes on each of 65,536 objects, while a body that claims
+    // more is refused before its blocks are read.
     static constexpr std::int64_t kMostBlockBytes = std::int64_t{16} << 20;
+    // What the attachment lists of the whole scene may hold together, pooled the same way.  An
+    // imported entity carries a Quake record of about 2 KB and the keys kept beside it: 32 MB is
+    // well over 10,000 entities, where a Quake level has at most a few thousand.
+    static constexpr std::int64_t kMostAttachmentBytes = std::int64_t{32} << 20;
+    // The most objects and groups one read of a document or a library item makes: each costs
+    // a few kilobytes however few bytes it takes in the file, so their number, not the file's
+    // size, bounds the memory of a read.  Far above the largest real level (about 6,000
+    // objects) and the 64,000 boxes of the largest imports tried.
+    static constexpr std::int64_t kMostObjectsRead = 100000;
+    // What all the compressed parts of one read may inflate to together, whether they come one
+    // after another or one inside another.  An imported brush takes about 2 KB of the body (its
+    // mesh and each face's texture, alignment and kept plane), so this holds the bound of such
+    // objects with room: some twenty times the largest real level.
+    static constexpr std::int64_t kMostInflatedBytesRead = std::int64_t{256} << 20;
+    // Compressed parts open one inside another: the program writes one part a document and
+    // never nests one, and each level holds its inflated body while the next one is read.
+    static constexpr std::int32_t kMostCompressedPartDepth = 8;
+    // The budget of one read of a document or a library item (core/read_budget.h): the bytes
+    // all its compressed parts inflate to, the blocks above, the objects and how deep its
+    // compressed parts may nest.
+    static ReadLimits ReadLimitsOfOneRead();
     // The object's texture chunk 'PLTX': the transfer numbers of its inner and outer textures
     // (each only when set).  0 or the first failure.
     std::int32_t ReadWriteTextures(K_Stream* stream);

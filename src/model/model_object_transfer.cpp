@@ -12,6 +12,9 @@
 #include <initializer_list>
 #include <new>
 
+#include "core/compression.h"
+#include "core/read_budget.h"
+#include "core/result.h"
 #include "core/toolbox_records.h"
 #include "math/scale_plane.h"
 #include "math/transform.h"
@@ -179,7 +182,9 @@ const ChunkLayout& AttachmentsLayout(std::int32_t lists) {
 void AddLeaves(std::vector<ChunkTagBound>* leaves, std::initializer_list<std::uint32_t> tags,
                std::int64_t most) {
     for (const std::uint32_t tag : tags)
-        leaves->push_back({tag, most, nullptr, IsAnyOf(tag, {kTagName, kTagData, kTagAnchor})});
+        leaves->push_back({tag, most, nullptr,
+                           IsAnyOf(tag, {kTagName, kTagData, kTagAnchor}) ? ChunkPool::kBlocks
+                                                                          : ChunkPool::kNone});
 }
 
 // The chunks the three forms read besides their children: `form`'s own, and the document
@@ -191,7 +196,8 @@ ChunkContainerRule FormRule(std::uint32_t tag, std::initializer_list<std::uint32
     AddLeaves(&rule.leaves, {kTagLock, kTagRigid, kTagLayerNumber}, kMostRecordBytes);
     AddLeaves(&rule.leaves, lists, kMostListBytes);
     AddLeaves(&rule.leaves, {kTagName, kTagData, kTagLightStates, kTagSliceStates}, kMostListBytes);
-    rule.leaves.push_back({kTagAttachments, kMostListBytes, &AttachmentsLayout(1)});
+    rule.leaves.push_back(
+        {kTagAttachments, kMostListBytes, &AttachmentsLayout(1), ChunkPool::kAttachments});
     rule.leaves.push_back({kTagConnections, kMostListBytes, &LinksLayout()});
     rule.containers = {{kTagPrism, kAnyNumber, nullptr}, {kTagGroup, kAnyNumber, nullptr}};
     return rule;
@@ -219,12 +225,14 @@ std::vector<ChunkContainerRule> K_ModelObject::ChunkRules(std::uint32_t worldTag
         {kTagColours, kTagSurfaceTextures, kTagSurfaceShading, kTagQuakeAlignment, kTagSourcePlane},
         kMostRecordBytes);
     AddLeaves(&surface.leaves, {kTagAnchor}, kMostListBytes);
-    surface.leaves.push_back({kTagAttachments, kMostListBytes, &AttachmentsLayout(2)});
+    surface.leaves.push_back(
+        {kTagAttachments, kMostListBytes, &AttachmentsLayout(2), ChunkPool::kAttachments});
     ChunkContainerRule feature{kTagFeature, 2, {}, {}};
     AddLeaves(&feature.leaves, {kTagColours, kTagFeatureTexture, kTagQuakeAlignment, kTagPosition},
               kMostRecordBytes);
     AddLeaves(&feature.leaves, {kTagName, kTagData, kTagAnchor}, kMostListBytes);
-    feature.leaves.push_back({kTagAttachments, kMostListBytes, &AttachmentsLayout(1)});
+    feature.leaves.push_back(
+        {kTagAttachments, kMostListBytes, &AttachmentsLayout(1), ChunkPool::kAttachments});
     feature.leaves.push_back({kTagOutline, kMostListBytes, &FeatureOutlineLayout()});
     return {world, group, object, surface, feature};
 }
@@ -354,7 +362,21 @@ void K_ModelObject::BuildAfterRead() {
     Rebuild();
 }
 
+ReadLimits K_ModelObject::ReadLimitsOfOneRead() {
+    ReadLimits limits;
+    limits.inflatedBytes = kMostInflatedBytesRead;
+    limits.blockBytes = kMostBlockBytes;
+    limits.attachmentBytes = kMostAttachmentBytes;
+    limits.objects = kMostObjectsRead;
+    limits.partDepth = kMostCompressedPartDepth;
+    return limits;
+}
+
 std::int32_t K_ModelObject::ReadForm(K_Stream* stream, TransferForm form) {
+    // Every object and group counts against the read's budget before it takes any memory of
+    // its own; past it the whole read stops.
+    ReadBudget* budget = stream->Budget();
+    if (form != kWorldForm && budget && !budget->TakeObject()) return kResultNoMemory;
     std::int32_t result = ReportReadProgress(stream);
     if (form == kItemForm) MakeGroup();
     std::uint16_t flags = 0;

@@ -1,14 +1,15 @@
 // document_bench: how long reading a document takes, for generated documents that stress the
 // read's different parts: a large walk level (many objects, most of them apart), a stack of
-// coincident boxes (every object touches every other) and a segmented double dome near the
-// vertex limit (one object of 32,256 walk faces).  Each document is written once into
-// memory, then read into fresh documents until a second has passed; the processor time per read
-// is given beside the elapsed time, as a loaded machine stretches the latter (under Windows the C
-// library's clock counts elapsed time: the two columns agree there).  The largest piles of
-// coincident boxes are read cold instead: once, by a fresh run of this program, as a user opens
-// them, without the warmed memory of earlier reads.  A benchmark, not a test: run it through the
-// bench_document target (scripts/bench), or give the program a part of a document's label to
-// read only those documents.
+// coincident boxes (every object touches every other), a segmented double dome near the
+// vertex limit (one object of 32,256 walk faces), and compressed worlds of triangles as many as
+// one read may make (read) and two and a half times that (refused once the bound is passed).  Each
+// document is written once into memory, then read into fresh documents until a second has passed;
+// the processor time per read is given beside the elapsed time, as a loaded machine stretches the
+// latter (under Windows the C library's clock counts elapsed time: the two columns agree there).
+// The largest piles of coincident boxes are read cold instead: once, by a fresh run of this
+// program, as a user opens them, without the warmed memory of earlier reads, with the run's peak
+// memory.  A benchmark, not a test: run it through the bench_document target (scripts/bench), or
+// give the program a part of a document's label to read only those documents.
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -24,12 +25,15 @@
 #include <system_error>
 #include <vector>
 
+#include <zlib.h>
+
 #include "app/document.h"
 #include "core/array.h"
 #include "core/stream.h"
 #include "math/fixed.h"
 #include "math/fixed_vector.h"
 #include "model/model_object.h"
+#include "peak_memory.h"
 #include "textures/texture_manager.h"
 #include "walk/model_holder.h"
 #include "walk_level.h"
@@ -112,7 +116,9 @@ void PrintLine(const char* what, std::size_t bytes, std::int32_t objects, double
                 bytes, objects, milliseconds, processorMilliseconds);
 }
 
-// The cold read, in the fresh run: the document file read once and its line printed.
+// The cold read, in the fresh run: the document file read once and its line printed, with the
+// run's peak memory; a refused read is a line of its own.  The result 0, or 1 when the document
+// was refused.
 int ReadCold(const char* what, const char* path) {
     std::ifstream file(path, std::ios::binary);
     const Bytes bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
@@ -122,9 +128,14 @@ int ReadCold(const char* what, const char* path) {
     const std::int32_t objects = ReadDocument(bytes);
     const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
     const double processor = static_cast<double>(std::clock() - processorStart) / CLOCKS_PER_SEC;
-    if (objects < 0) return 1;
-    PrintLine(what, bytes.size(), objects, 1000.0 * seconds, 1000.0 * processor);
-    return 0;
+    if (objects < 0) {
+        std::printf("%-34s %8zu bytes refused %10.1f ms %10.1f ms processor\n", what, bytes.size(),
+                    1000.0 * seconds, 1000.0 * processor);
+    } else {
+        PrintLine(what, bytes.size(), objects, 1000.0 * seconds, 1000.0 * processor);
+    }
+    std::printf("%34s peak memory %.1f MB\n", "", static_cast<double>(PeakMemoryBytes()) / 1e6);
+    return objects < 0 ? 1 : 0;
 }
 
 // A new folder in the temporary folder that no other run of this program shares: two benchmarks
@@ -147,10 +158,62 @@ std::filesystem::path MakeOwnTemporaryFolder() {
     return {};
 }
 
-// Builds a document, writes it to a file and has a fresh run of this program read it once.
-bool ReportCold(const char* program, const char* what,
-                const std::function<void(K_Document*)>& build) {
-    const Bytes bytes = BuildDocument(build);
+// The chunk `tag` around `data`, padded to an even length.
+void AppendChunk(Bytes* out, const char* tag, const Bytes& data) {
+    out->insert(out->end(), tag, tag + 4);
+    for (const int shift : {24, 16, 8, 0})
+        out->push_back(static_cast<std::uint8_t>(data.size() >> shift));
+    out->insert(out->end(), data.begin(), data.end());
+    if (data.size() & 1) out->push_back(0);
+}
+
+void AppendBig32(Bytes* out, std::int64_t value) {
+    for (const int shift : {24, 16, 8, 0})
+        out->push_back(static_cast<std::uint8_t>(value >> shift));
+}
+
+// A compressed document whose world holds `count` flat triangles, each at its own place on a
+// grid of 1,000 a row, written straight as chunks: building so many objects to save them would
+// cost as much as reading them.
+Bytes CompressedTriangles(std::int32_t count) {
+    Bytes world;
+    for (std::int32_t i = 0; i < count; ++i) {
+        const std::int64_t x = (i % 1000) * 0x30000;
+        const std::int64_t y = (i / 1000) * 0x30000;
+        Bytes outline = {0, 0, 3, 1, 0, 0};
+        AppendBig32(&outline, 0x10000);
+        AppendBig32(&outline, 0);
+        outline.insert(outline.end(), 16, 0);
+        outline.insert(outline.end(), {0, 3});
+        for (const std::int64_t v : {x, y, x + 0x10000, y, x, y + 0x10000})
+            AppendBig32(&outline, v);
+        Bytes prism;
+        AppendChunk(&prism, "POLY", outline);
+        AppendChunk(&world, "PRSM", prism);
+    }
+    Bytes body;
+    AppendChunk(&body, "ROOT", world);
+    uLongf packedSize = compressBound(static_cast<uLong>(body.size()));
+    Bytes packed(packedSize);
+    if (compress2(packed.data(), &packedSize, body.data(), static_cast<uLong>(body.size()), 9) !=
+        Z_OK)
+        return {};
+    packed.resize(packedSize);
+    Bytes part;
+    AppendChunk(&part, "ZLIB", {});
+    AppendChunk(&part, "CMPD", packed);
+    Bytes model = {'K', 'M', 'D', 'L'};
+    AppendChunk(&model, "VERS", {2, 0, 0, 0});
+    AppendChunk(&model, "CMPR", part);
+    Bytes document;
+    AppendChunk(&document, "MZW ", model);
+    return document;
+}
+
+// Writes the bytes to a file and has a fresh run of this program read it once.  A refused read
+// is what is asked for when `refused`.
+bool ReportColdBytes(const char* program, const char* what, const Bytes& bytes,
+                     bool refused = false) {
     if (bytes.empty()) return false;
     const std::filesystem::path folder = MakeOwnTemporaryFolder();
     if (folder.empty()) return false;
@@ -171,7 +234,13 @@ bool ReportCold(const char* program, const char* what,
     }
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
-    return status == 0;
+    return written && (status == 0) != refused;
+}
+
+// Builds a document, writes it to a file and has a fresh run of this program read it once.
+bool ReportCold(const char* program, const char* what,
+                const std::function<void(K_Document*)>& build) {
+    return ReportColdBytes(program, what, BuildDocument(build));
 }
 
 // Builds a document, writes it and reads it back until a second has passed.
@@ -225,5 +294,12 @@ int main(int argc, char** argv) {
              }));
     }
     ok = ok && report("double dome of 32,002 vertices", AddDome);
+    // As many objects as one read makes, and the attacker's 250,000: refused at the bound.
+    const auto bound = static_cast<std::int32_t>(K_ModelObject::kMostObjectsRead);
+    const char* const atBound = "triangles at the object bound, cold";
+    ok = ok && (!wanted(atBound) || ReportColdBytes(argv[0], atBound, CompressedTriangles(bound)));
+    const char* const pastBound = "250,000 triangles, cold";
+    ok = ok && (!wanted(pastBound) ||
+                ReportColdBytes(argv[0], pastBound, CompressedTriangles(250000), true));
     return ok ? 0 : 1;
 }

@@ -16,9 +16,11 @@
 #include <vector>
 
 #include "app/document.h"
+#include "core/read_budget.h"
 #include "document_test_support.h"
 #include "inflation_bombs.h"
 #include "model/model_object.h"
+#include "peak_memory.h"
 #include "stream_test_support.h"
 
 namespace {
@@ -111,21 +113,64 @@ Bytes Header(const std::string& tag, std::int64_t length) {
     return Join({Bytes(tag.begin(), tag.end()), Be32(length)});
 }
 
-// A world of `objects` triangles, each with one `tag` block of `megabytes` (zeros with a byte
-// every 1,000, under the ratio a body may inflate by).
-Bytes ObjectsWithBlocks(std::int64_t objects, const char* tag, std::int64_t megabytes) {
+// The zlib stream of `lead` and then a world of `objects` triangles, each with one `tag` block of
+// `megabytes` (zeros with a byte every 1,000, under the ratio a body may inflate by).  An
+// attachment block ('TDAT') is a list of one attachment whose value takes the megabytes (its
+// key of two bytes keeps the chunk's length even).
+Bytes WorldWithBlocks(std::int64_t objects, const std::string& tag, std::int64_t megabytes,
+                      const Bytes& lead = {}) {
     static const Bytes megabyte = inflation_bombs::SparseMegabyte(1000);
     const Bytes outline = TriangleOutline();
-    const std::int64_t objectBytes =
-        static_cast<std::int64_t>(outline.size()) + 8 + (megabytes << 20);
-    const Bytes world = Header("ROOT", (8 + objectBytes) * objects);
-    const Bytes object = Join({Header("PRSM", objectBytes), outline, Header(tag, megabytes << 20)});
+    const Bytes blockHead = tag == "TDAT" ? Join({Be16(0),
+                                                  Be32(1),
+                                                  {'X', 'X', 'X', 'X'},
+                                                  Be32(2),
+                                                  {'k', 'k'},
+                                                  Be32(megabytes << 20)})
+                                          : Bytes();
+    const std::int64_t blockBytes = static_cast<std::int64_t>(blockHead.size()) + (megabytes << 20);
+    const std::int64_t objectBytes = static_cast<std::int64_t>(outline.size()) + 8 + blockBytes;
+    const Bytes world = Join({lead, Header("ROOT", (8 + objectBytes) * objects)});
+    const Bytes object =
+        Join({Header("PRSM", objectBytes), outline, Header(tag, blockBytes), blockHead});
     std::vector<inflation_bombs::Part> parts = {{&world, 1}};
     for (std::int64_t k = 0; k < objects; ++k) {
         parts.push_back({&object, 1});
         parts.push_back({&megabyte, megabytes});
     }
-    return CompressedDocument(inflation_bombs::ZlibOfParts(parts));
+    return inflation_bombs::ZlibOfParts(parts);
+}
+
+Bytes ObjectsWithBlocks(std::int64_t objects, const char* tag, std::int64_t megabytes) {
+    return CompressedDocument(WorldWithBlocks(objects, tag, megabytes));
+}
+
+Bytes CompressedPart(const Bytes& cmpd) {
+    return Chunk("CMPR", Join({Chunk("ZLIB", {}), Chunk("CMPD", cmpd)}));
+}
+
+// A document of the current version holding `parts` (each a 'CMPR' chunk) one after another.
+Bytes DocumentOfParts(const std::vector<Bytes>& parts) {
+    Bytes body = Join({{'K', 'M', 'D', 'L'}, Chunk("VERS", Be32(0x02000000))});
+    for (const Bytes& part : parts)
+        body.insert(body.end(), part.begin(), part.end());
+    return Chunk("MZW ", body);
+}
+
+// `count` compressed parts one after another, each a world of 2 objects with a data block of
+// 8 MB.
+Bytes PartsOneAfterAnother(std::int32_t count) {
+    const Bytes part = CompressedPart(WorldWithBlocks(2, "DATA", 8));
+    return DocumentOfParts(std::vector<Bytes>(static_cast<std::size_t>(count), part));
+}
+
+// Compressed parts `depth` deep, each holding the next one and then a world of 2 objects with a
+// data block of 8 MB.
+Bytes PartsOneInsideAnother(std::int32_t depth) {
+    Bytes part = CompressedPart(WorldWithBlocks(2, "DATA", 8));
+    for (std::int32_t level = 1; level < depth; ++level)
+        part = CompressedPart(WorldWithBlocks(2, "DATA", 8, part));
+    return DocumentOfParts({part});
 }
 
 // One object, a mesh of the 8 corners of a cube whose `polygons` name `corners` corners each
@@ -147,6 +192,46 @@ Bytes CubeMesh(std::int32_t polygons, std::int32_t corners) {
     const Bytes head = Join({Header("ROOT", 16 + meshBytes), Header("PRSM", 8 + meshBytes),
                              Header("MESH", meshBytes), Be16(8), vertices, Be16(polygons)});
     return CompressedDocument(inflation_bombs::ZlibOfParts({{&head, 1}, {&polygon, polygons}}));
+}
+
+// A world of `count` flat triangles, each at its own place, compressed or plain (version 1).
+Bytes ManyTriangles(std::int64_t count, bool compressed) {
+    Bytes objects;
+    for (std::int64_t i = 0; i < count; ++i) {
+        const std::int64_t x = (i % 1000) * 0x30000;
+        const std::int64_t y = (i / 1000) * 0x30000;
+        const Bytes outline = Chunk("POLY", Join({Be16(0),
+                                                  {3, 1},
+                                                  Be16(0),
+                                                  Be32(0x10000),
+                                                  Be32(0),
+                                                  Bytes(16, 0),
+                                                  Be16(3),
+                                                  Be32(x),
+                                                  Be32(y),
+                                                  Be32(x + 0x10000),
+                                                  Be32(y),
+                                                  Be32(x),
+                                                  Be32(y + 0x10000)}));
+        const Bytes prism = Chunk("PRSM", outline);
+        objects.insert(objects.end(), prism.begin(), prism.end());
+    }
+    const Bytes world = Chunk("ROOT", objects);
+    if (compressed) return CompressedDocument(inflation_bombs::ZlibOfRepeats(world, 1));
+    return Chunk("MZW ", Join({{'K', 'M', 'D', 'L'}, Chunk("VERS", Be32(0x01000000)), world}));
+}
+
+// Reads the file under `limits` instead of a read's own: a read keeps a budget its stream
+// already carries.
+std::int32_t ReadUnder(const Bytes& file, const ReadLimits& limits, std::int32_t* objects) {
+    DocumentPtr document = NewDocument();
+    ReadBudget budget(limits);
+    const std::int32_t result = ReadBytes(file, [&](K_Stream* s) {
+        const ReadBudgetScope scope(s, &budget);
+        return document->ReadWrite(s);
+    });
+    *objects = document->World()->ChildCount();
+    return result;
 }
 
 std::string FormName(const std::vector<std::string>& tags) {
@@ -343,4 +428,89 @@ TEST(DocumentBombTest, ABodyOfNothingTheReaderKnowsIsRefused) {
         EXPECT_EQ(ReadDocument(CompressedDocument(inflation_bombs::ZlibOfRepeats(c.body, 1))),
                   c.result);
     }
+}
+
+// One read of a document has one budget, however its bytes are laid out: blocks of every tag
+// the reader keeps (here attachments) in every object, and every byte inflated from compressed
+// parts one after another or one inside another, each part within what it may hold alone.  Each
+// form would inflate to about 480 MB and is refused once its blocks pass the one pool, before
+// its memory grows by more than a few dozen megabytes; parts nested deeper than the reader
+// allows are refused whatever they hold.
+TEST(DocumentBombTest, TheWholeReadIsBoundedHoweverItsPartsAreLaidOut) {
+    const struct {
+        const char* what;
+        std::function<Bytes()> file;
+        std::int32_t result;
+    } cases[] = {
+        {"30 objects each with an attachment of 15 MB",
+         [] { return ObjectsWithBlocks(30, "TDAT", 15); }, -1},
+        {"30 compressed parts one after another, each 2 x 8 MB of data",
+         [] { return PartsOneAfterAnother(30); }, -1},
+        {"compressed parts 30 deep, each 2 x 8 MB of data",
+         [] { return PartsOneInsideAnother(30); }, -1},
+        {"two compressed parts one after another, each 1 x 8 MB of data",
+         [] {
+             const Bytes part = CompressedPart(WorldWithBlocks(1, "DATA", 8));
+             return DocumentOfParts({part, part});
+         },
+         0},
+        {"compressed parts as deep as they may nest, each small",
+         [] {
+             Bytes part = CompressedPart(inflation_bombs::ZlibOfRepeats(
+                 Chunk("ROOT", Chunk("PRSM", TriangleOutline())), 1));
+             for (std::int32_t level = 1; level < K_ModelObject::kMostCompressedPartDepth; ++level)
+                 part = CompressedPart(inflation_bombs::ZlibOfRepeats(part, 1));
+             return DocumentOfParts({part});
+         },
+         0},
+        {"compressed parts one deeper",
+         [] {
+             Bytes part = CompressedPart(inflation_bombs::ZlibOfRepeats(
+                 Chunk("ROOT", Chunk("PRSM", TriangleOutline())), 1));
+             for (std::int32_t level = 0; level < K_ModelObject::kMostCompressedPartDepth; ++level)
+                 part = CompressedPart(inflation_bombs::ZlibOfRepeats(part, 1));
+             return DocumentOfParts({part});
+         },
+         -1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bytes file = c.file();
+        const ReadCost cost = MeasuredRead(file);
+        EXPECT_EQ(cost.result, c.result);
+        EXPECT_LT(cost.peakGrowth, std::int64_t{96} << 20);
+        std::printf(
+            "%s: %zu bytes, result %d, %d objects, %.3f s, peak resident size +%" PRId64 " KB\n",
+            c.what, file.size(), cost.result, cost.objects, cost.seconds, cost.peakGrowth / 1024);
+    }
+}
+
+// A read makes at most so many objects, compressed or not: a document holding as many reads, and
+// one holding one more is refused as too large for memory.  Here under a small bound given to the
+// stream, everywhere; the read's own bound in the optimised flavours (the sanitized build would
+// take a gigabyte and half a minute), where reading that many stays within a memory limit.
+TEST(DocumentBombTest, OneReadMakesAtMostTheBoundOfObjects) {
+    ReadLimits limits = K_ModelObject::ReadLimitsOfOneRead();
+    limits.objects = 1000;
+    for (const bool compressed : {true, false}) {
+        SCOPED_TRACE(compressed ? "compressed" : "plain");
+        std::int32_t objects = 0;
+        EXPECT_EQ(ReadUnder(ManyTriangles(1000, compressed), limits, &objects), 0);
+        EXPECT_EQ(objects, 1000);
+        EXPECT_EQ(ReadUnder(ManyTriangles(1001, compressed), limits, &objects), -3);
+    }
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the read's own bound is read in the optimised flavours";
+#endif
+    const ReadCost atBound = MeasuredRead(ManyTriangles(K_ModelObject::kMostObjectsRead, true));
+    EXPECT_EQ(atBound.result, 0);
+    EXPECT_EQ(atBound.objects, K_ModelObject::kMostObjectsRead);
+    const ReadCost pastBound =
+        MeasuredRead(ManyTriangles(K_ModelObject::kMostObjectsRead + 1, true));
+    EXPECT_EQ(pastBound.result, -3);
+    const std::int64_t peak = PeakMemoryBytes();
+    EXPECT_LT(peak, std::int64_t{1024} << 20) << "peak memory " << (peak >> 20) << " MB";
+    std::printf("%lld objects read in %.1f s, one more refused in %.1f s\n",
+                static_cast<long long>(K_ModelObject::kMostObjectsRead), atBound.seconds,
+                pastBound.seconds);
 }

@@ -71,7 +71,7 @@ namespace {
 std::vector<ChunkContainerRule> TestRules() {
     static const ChunkLayout mesh = ChunkLayout().Counted(2, 12).Each(2, 1).Counted(2, 2);
     const ChunkTagBound colours{FourCC("COLR"), 16, nullptr};
-    const ChunkTagBound name{FourCC("NAME"), 16, nullptr, true};
+    const ChunkTagBound name{FourCC("NAME"), 16, nullptr, ChunkPool::kBlocks};
     const ChunkTagBound objects{FourCC("PRSM"), 1000, nullptr};
     return {{0, 0, {{FourCC("KPRF"), 40, nullptr}}, {{FourCC("ROOT"), 1, nullptr}}},
             {FourCC("ROOT"), 0, {colours, name}, {objects}},
@@ -169,4 +169,23 @@ TEST(ChunkFramingCheck, BoundsTheChunksByWhatTheirReaderTakes) {
             EXPECT_EQ(check.SawKnownChunk(), c.sawKnown);
         }
     }
+}
+
+// The checks of one read (one for each compressed part) draw their pooled chunks from the
+// read's one budget: two bodies each within the pool are refused together, and the refusal
+// spends the budget.
+TEST(ChunkFramingCheck, TheChecksOfOneReadShareItsPool) {
+    const Bytes body = Chunk("ROOT", Chunk("PRSM", Chunk("NAME", Bytes(12, 'a'))));
+    ReadLimits limits;
+    limits.blockBytes = 20;
+    ReadBudget budget(limits);
+    std::vector<bool> passed;
+    for (int part = 0; part < 2; ++part) {
+        ChunkFramingCheck check({}, 1 << 20);
+        check.SetRules(TestRules(), 64);
+        check.SetPool(&budget);
+        passed.push_back(check.Take(body.data(), static_cast<std::int64_t>(body.size())));
+    }
+    EXPECT_EQ(passed, (std::vector<bool>{true, false}));
+    EXPECT_TRUE(budget.IsSpent());
 }

@@ -10,6 +10,7 @@
 #include "core/chunk_framing_check.h"
 #include "core/four_char_code.h"
 #include "core/memory.h"
+#include "core/read_budget.h"
 #include "core/stream.h"
 #include "inflation_bombs.h"
 #include "stream_test_support.h"
@@ -254,5 +255,34 @@ TEST(Compression, ABodyThatCannotBeChunksStopsAtItsFirstPiece) {
         ChunkFramingCheck framing({FourCC("ROOT"), FourCC("PRSM")}, kMaxInflatedBytes);
         EXPECT_EQ(InflateStreamToStream(body.get(), stream.get(), &framing), c.result);
         EXPECT_EQ(body->Length(), c.delivered);
+    }
+}
+
+// The compressed parts of one read inflate from its one budget, whether they come one after
+// another or one inside another: each part here is well within what its own chunk may hold, and
+// the part that takes the read past its budget is refused as lack of memory.  Without a budget
+// every part reads.
+TEST(Compression, ThePartsOfOneReadInflateFromItsOneBudget) {
+    const Bytes body(300000, 'z');
+    const Bytes file = WriteCompressed(body, kCompressionZlib);
+    ReadLimits limits;
+    limits.inflatedBytes = 700000;
+    for (const bool budgeted : {true, false}) {
+        SCOPED_TRACE(budgeted ? "with a budget" : "without");
+        ReadBudget budget(limits);
+        std::vector<std::int32_t> results;
+        for (int part = 0; part < 3; ++part) {
+            StreamPtr stream = MemoryStream(file);
+            stream->SetDirection(kStreamReading);
+            if (budgeted) stream->SetBudget(&budget);
+            ASSERT_EQ(stream->SetPosition(16), 0);
+            ASSERT_EQ(stream->ReadChunkTag(), FourCC("CMPD"));
+            StreamPtr inflated = MemoryStream();
+            results.push_back(InflateStreamToStream(inflated.get(), stream.get()));
+        }
+        EXPECT_EQ(results, (std::vector<std::int32_t>{0, 0, budgeted ? -3 : 0}));
+        if (budgeted) {
+            EXPECT_LE(budget.InflatedBytes(), limits.inflatedBytes + 1);
+        }
     }
 }

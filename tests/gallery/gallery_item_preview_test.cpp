@@ -7,6 +7,7 @@
 
 #include <cmath>
 
+#include "core/read_budget.h"
 #include "core/stream.h"
 #include "gallery/gallery.h"
 #include "gallery/gallery_walk_window_rules.h"
@@ -110,6 +111,27 @@ TEST_F(ItemPreviewRead, AFeatureItemGetsThePrismAndAnUnreadableOneNoObjects) {
     ASSERT_EQ(LoadLibraryItem(gallery_, library_, stream_, 1, &preview), 0);
     EXPECT_EQ(preview.featureHolder, nullptr);
     EXPECT_EQ(preview.root->ChildCount(), 0);
+}
+
+// An item read has the budget of a document's read: past it the preview shows nothing rather than
+// the part read.  Here the bound on objects, small, given to the stream (a read keeps a budget
+// its stream already carries).
+TEST_F(ItemPreviewRead, AnItemPastItsReadBudgetShowsNothing) {
+    FixedVector3 low;
+    const Bytes box = BoxChunk(holder_, 0, 0, 0, 32, 32, 32, &low);
+    ReadLibrary(Library({Item("PRSM", Join({VersChunk(), box, box, box}))}));
+    for (const std::int64_t most : {3, 2}) {
+        SCOPED_TRACE(most);
+        ReadLimits limits = K_ModelObject::ReadLimitsOfOneRead();
+        limits.objects = most;
+        ReadBudget budget(limits);
+        const ReadBudgetScope scope(stream_, &budget);
+        ItemPreview preview;
+        EXPECT_EQ(LoadLibraryItem(gallery_, library_, stream_, 0, &preview), most == 3 ? 0 : -1);
+        ASSERT_NE(preview.root, nullptr);
+        EXPECT_EQ(preview.root->ChildCount(), most == 3 ? 3 : 0);
+        EXPECT_EQ(preview.objects, most == 3 ? 3 : 0);
+    }
 }
 
 TEST(GalleryRotation, StepsOfFourWrapAtATurnAndOrbitTheCentre) {

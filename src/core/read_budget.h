@@ -1,0 +1,76 @@
+// ReadBudget: what one read of a document or a library item may take as a whole.
+//
+// A file of a few megabytes can hold compressed parts one after another or one inside another,
+// each inflating to many times its bytes, blocks that the reader keeps a copy of, and objects
+// that each cost the reader far more memory than the few bytes they take in the file.  Bounding
+// each part, chunk or object on its own leaves their number free; so every byte inflated from
+// every part, every kept block and attachment list of every part and every object made count
+// against the one budget of the read, wherever they stand and in whatever order they come, and
+// the first share passed ends the read.  The stream carries the budget (K_Stream::Budget), and a
+// stream inflated from it carries the same one.  Portable.
+#pragma once
+
+#include <cstdint>
+
+class K_Stream;
+
+// The shares of one read.  Each is the most allowed; a share left at its default is unbounded.
+struct ReadLimits {
+    std::int64_t inflatedBytes = INT64_MAX;    // inflated from every compressed part, all told
+    std::int64_t blockBytes = INT64_MAX;       // the blocks the reader keeps whole (names, data)
+    std::int64_t attachmentBytes = INT64_MAX;  // the attachment lists it keeps
+    std::int64_t objects = INT64_MAX;          // objects and groups made
+    std::int32_t partDepth = INT32_MAX;        // compressed parts open one inside another
+};
+
+class ReadBudget {
+public:
+    explicit ReadBudget(const ReadLimits& limits) : limits_(limits) {}
+
+    // Each counts more against its share: true while the share holds it, false once it is
+    // passed (and the budget is spent from then on).
+    bool TakeInflatedBytes(std::int64_t bytes);
+    bool TakeBlockBytes(std::int64_t bytes);
+    bool TakeAttachmentBytes(std::int64_t bytes);
+    bool TakeObject();
+    // A compressed part begins inside those open: false past the depth allowed (then the part
+    // must not be read, and LeavePart not called).
+    bool EnterPart();
+    void LeavePart();
+
+    // Some share was passed: the read is refused.
+    bool IsSpent() const { return spent_; }
+    const ReadLimits& Limits() const { return limits_; }
+    std::int64_t InflatedBytes() const { return inflatedBytes_; }
+    std::int64_t BlockBytes() const { return blockBytes_; }
+    std::int64_t AttachmentBytes() const { return attachmentBytes_; }
+    std::int64_t Objects() const { return objects_; }
+
+private:
+    bool Hold(std::int64_t* used, std::int64_t more, std::int64_t most);
+
+    ReadLimits limits_;
+    std::int64_t inflatedBytes_ = 0;
+    std::int64_t blockBytes_ = 0;
+    std::int64_t attachmentBytes_ = 0;
+    std::int64_t objects_ = 0;
+    std::int32_t openParts_ = 0;
+    bool spent_ = false;
+};
+
+// Gives `stream` the budget while the scope lasts, unless it already carries one (a read inside
+// a read counts against the outer one); the stream is left as it was afterwards.
+class ReadBudgetScope {
+public:
+    ReadBudgetScope(K_Stream* stream, ReadBudget* budget);
+    ~ReadBudgetScope();
+    ReadBudgetScope(const ReadBudgetScope&) = delete;
+    ReadBudgetScope& operator=(const ReadBudgetScope&) = delete;
+
+    // The budget the read counts against: the stream's own one, or `budget`.
+    ReadBudget* Budget() const;
+
+private:
+    K_Stream* stream_;
+    bool installed_ = false;
+};
