@@ -173,6 +173,15 @@ Bytes PartsOneInsideAnother(std::int32_t depth) {
     return DocumentOfParts({part});
 }
 
+// Small compressed parts `depth` deep, the innermost a world of one triangle.
+Bytes SmallPartsOneInsideAnother(std::int32_t depth) {
+    Bytes part = CompressedPart(
+        inflation_bombs::ZlibOfRepeats(Chunk("ROOT", Chunk("PRSM", TriangleOutline())), 1));
+    for (std::int32_t level = 1; level < depth; ++level)
+        part = CompressedPart(inflation_bombs::ZlibOfRepeats(part, 1));
+    return DocumentOfParts({part});
+}
+
 // One object, a mesh of the 8 corners of a cube whose `polygons` name `corners` corners each
 // (the cube's corners in turn, a random one every 300, under the ratio a body may inflate by).
 Bytes CubeMesh(std::int32_t polygons, std::int32_t corners) {
@@ -455,22 +464,9 @@ TEST(DocumentBombTest, TheWholeReadIsBoundedHoweverItsPartsAreLaidOut) {
          },
          0},
         {"compressed parts as deep as they may nest, each small",
-         [] {
-             Bytes part = CompressedPart(inflation_bombs::ZlibOfRepeats(
-                 Chunk("ROOT", Chunk("PRSM", TriangleOutline())), 1));
-             for (std::int32_t level = 1; level < K_ModelObject::kMostCompressedPartDepth; ++level)
-                 part = CompressedPart(inflation_bombs::ZlibOfRepeats(part, 1));
-             return DocumentOfParts({part});
-         },
-         0},
+         [] { return SmallPartsOneInsideAnother(K_ModelObject::kMostCompressedPartDepth); }, 0},
         {"compressed parts one deeper",
-         [] {
-             Bytes part = CompressedPart(inflation_bombs::ZlibOfRepeats(
-                 Chunk("ROOT", Chunk("PRSM", TriangleOutline())), 1));
-             for (std::int32_t level = 0; level < K_ModelObject::kMostCompressedPartDepth; ++level)
-                 part = CompressedPart(inflation_bombs::ZlibOfRepeats(part, 1));
-             return DocumentOfParts({part});
-         },
+         [] { return SmallPartsOneInsideAnother(K_ModelObject::kMostCompressedPartDepth + 1); },
          -1},
     };
     for (const auto& c : cases) {
