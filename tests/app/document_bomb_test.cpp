@@ -91,8 +91,9 @@ Bytes NestedBomb(const std::vector<std::string>& tags, std::int64_t megabytes = 
     return CompressedDocument(inflation_bombs::ZlibOfSparseBytes(megabytes, 1000, head));
 }
 
-// A flat triangle on the third axis, one unit thick: an object that is kept.
-Bytes TriangleOutline() {
+// A flat triangle on the third axis, one unit thick, with its right angle at (x, y): an object
+// that is kept.
+Bytes TriangleOutline(std::int64_t x = 0, std::int64_t y = 0) {
     return Chunk("POLY", Join({Be16(0),
                                {3, 1},
                                Be16(0),
@@ -100,12 +101,12 @@ Bytes TriangleOutline() {
                                Be32(0),
                                Bytes(16, 0),
                                Be16(3),
-                               Be32(0),
-                               Be32(0),
-                               Be32(0x10000),
-                               Be32(0),
-                               Be32(0),
-                               Be32(0x10000)}));
+                               Be32(x),
+                               Be32(y),
+                               Be32(x + 0x10000),
+                               Be32(y),
+                               Be32(x),
+                               Be32(y + 0x10000)}));
 }
 
 // The chunk header of `tag` for `length` bytes of data.
@@ -209,19 +210,7 @@ Bytes ManyTriangles(std::int64_t count, bool compressed) {
     for (std::int64_t i = 0; i < count; ++i) {
         const std::int64_t x = (i % 1000) * 0x30000;
         const std::int64_t y = (i / 1000) * 0x30000;
-        const Bytes outline = Chunk("POLY", Join({Be16(0),
-                                                  {3, 1},
-                                                  Be16(0),
-                                                  Be32(0x10000),
-                                                  Be32(0),
-                                                  Bytes(16, 0),
-                                                  Be16(3),
-                                                  Be32(x),
-                                                  Be32(y),
-                                                  Be32(x + 0x10000),
-                                                  Be32(y),
-                                                  Be32(x),
-                                                  Be32(y + 0x10000)}));
+        const Bytes outline = TriangleOutline(x, y);
         const Bytes prism = Chunk("PRSM", outline);
         objects.insert(objects.end(), prism.begin(), prism.end());
     }
