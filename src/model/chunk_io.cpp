@@ -1,5 +1,6 @@
 #include "model/chunk_io.h"
 
+#include <cmath>
 #include <cstring>
 
 #include "core/progress.h"
@@ -90,8 +91,10 @@ std::int32_t ReadWriteQuakeAlignment(K_Stream* stream, QuakeAlignment* alignment
     // Only the low halves travel: negative offsets and rotations come back negative.
     for (std::int32_t k = 0; k < 3; ++k)
         *fields[k] = words[k];
-    alignment->scaleX = scales[0];
-    alignment->scaleY = scales[1];
+    // A scale that is no number (a damaged file, or one typed before the dialog refused it)
+    // would reach the .MAP as "inf" or "nan": it reads as the scale of a new alignment.
+    alignment->scaleX = std::isfinite(scales[0]) ? scales[0] : QuakeAlignment{}.scaleX;
+    alignment->scaleY = std::isfinite(scales[1]) ? scales[1] : QuakeAlignment{}.scaleY;
     return 0;
 }
 

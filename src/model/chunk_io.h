@@ -95,7 +95,8 @@ std::int32_t ReadTextureChunks(K_Stream* stream, const Take& take) {
 }
 
 // The 'MZWD' payload: x offset, y offset and rotation as 16-bit values (the low halves of the
-// fields; reading sign-extends them), then the x and y scales as doubles.
+// fields; reading sign-extends them), then the x and y scales as doubles (one that is not finite
+// reads as 1).
 std::int32_t ReadWriteQuakeAlignment(K_Stream* stream, QuakeAlignment* alignment);
 // A face's source plane: its nine coordinates, big-endian doubles.
 std::int32_t ReadWriteSourcePlane(K_Stream* stream, SourcePlane* plane);

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <iterator>
+#include <limits>
 
 #include "model/attachment.h"
 #include "model/model_object.h"
@@ -135,6 +137,27 @@ TEST_F(SurfaceTransferTest, QuakeAlignmentKeepsTheLowHalvesWithTheirSigns) {
     EXPECT_EQ(read, (QuakeAlignment{-16, 0x2345, -90, 0.5, 2.0}));
     copy->Dispose();
     box->Dispose();
+}
+
+// A scale that is not finite, from a damaged file or one saved before the dialog refused it,
+// reads as 1, so that no .MAP gets "inf" or "nan"; a finite one, 0 included, is kept.
+TEST_F(SurfaceTransferTest, AQuakeScaleThatIsNotFiniteReadsAsOne) {
+    const double infinity = std::numeric_limits<double>::infinity();
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const QuakeAlignment written[] = {{0, 0, 0, infinity, nan}, {0, 0, 0, -infinity, 0.0}};
+    const QuakeAlignment expected[] = {{0, 0, 0, 1.0, 1.0}, {0, 0, 0, 1.0, 0.0}};
+    for (std::size_t i = 0; i < std::size(written); ++i) {
+        K_ModelObject* box = NewBox(1, 0, 1);
+        K_Surface* surface = box->GetSurface(1);
+        surface->SetColour({}, 0xFFFF, 0);
+        surface->SetQuakeAlignment(written[i]);
+        const Bytes bytes = WriteSurface(surface);
+        K_ModelObject* copy = NewBox(1, 0, 1);
+        copy->EnsureSurfaceSlots(copy->PolygonCount());
+        EXPECT_EQ(ReadSurface(copy, bytes)->GetQuakeAlignment(), expected[i]) << i;
+        copy->Dispose();
+        box->Dispose();
+    }
 }
 
 // A face's plane as read from a .MAP file is kept by its object and travels in its polygon's
