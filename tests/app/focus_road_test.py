@@ -119,6 +119,9 @@ class Road(RetextureRoad):
 
     def select_all_after_import(self):
         self.import_room()
+        # Only read, not waited for: the keys must reach the view by themselves.  A failure below
+        # then tells whether Ctrl+A met the view or another window.
+        log("the keys before Ctrl+A: %s" % self.s.keys_report(self.caption))
         self.s.keys("ctrl+a")
         time.sleep(0.5)
         before = self.blue_share()
