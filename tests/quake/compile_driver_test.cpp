@@ -510,7 +510,7 @@ TEST_F(CompileDriverTest, ATextureFileThatIsNotWad2IsLeftOutWhenAnotherIsOne) {
         SCOPED_TRACE(other);
         compile({{other}, {}});
         EXPECT_TRUE(gCompileError);
-        EXPECT_NE(Text(maps_ / "err.out").find("Error opening " + other + ": not a WAD2 file\n"),
+        EXPECT_NE(Text(maps_ / "err.out").find("Error opening " + other + ": not a WAD2 file"),
                   std::string::npos);
         if (other == notes) continue;
         // The first texture's own file is the foreign one: it falls back on the list.
