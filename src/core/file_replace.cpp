@@ -5,6 +5,9 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <mutex>
+#include <system_error>
 
 namespace {
 
@@ -14,6 +17,8 @@ struct WriteFault {
     std::int32_t filesSpared = 0;
 };
 WriteFault gWriteFault;
+// A file may be opened on a work thread while the caller's thread opens another.
+std::mutex gWriteFaultLock;
 std::string gFlushFault;
 
 char Lower(char c) {
@@ -28,10 +33,37 @@ bool EndsWithNoCase(const std::string& text, const std::string& ending) {
     return true;
 }
 
+// The last component of a path.
+std::string FileNameOf(const std::string& path) {
+    const std::size_t separator = path.find_last_of("\\/");
+    return separator == std::string::npos ? path : path.substr(separator + 1);
+}
+
 }  // namespace
 
 std::string TemporaryPathFor(const char* path) {
-    return std::string(path ? path : "") + ".tmp";
+    return TemporaryPathFor(path, 0);
+}
+
+std::string TemporaryPathFor(const char* path, std::int32_t tried) {
+    const std::string base = path ? path : "";
+    return tried == 0 ? base + ".tmp" : base + "." + std::to_string(tried) + ".tmp";
+}
+
+std::string AllTemporaryNamesHeldText(const char* path) {
+    const std::string first = FileNameOf(TemporaryPathFor(path, 0));
+    const std::string second = FileNameOf(TemporaryPathFor(path, 1));
+    const std::string last = FileNameOf(TemporaryPathFor(path, kTemporaryNameTries - 1));
+    return "all " + std::to_string(kTemporaryNameTries) + " temporary names beside it are held, " +
+           first + " and " + second + " to " + last +
+           " (a stopped run may have left them: remove them to go on)";
+}
+
+bool NamesOtherThanAFile(const char* path) {
+    if (!path || path[0] == '\0') return false;
+    std::error_code error;
+    const std::filesystem::file_status status = std::filesystem::status(path, error);
+    return !error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status);
 }
 
 std::int32_t CreateNewFile(const char* path, std::string* why) {
@@ -49,20 +81,21 @@ std::int32_t CreateNewFile(const char* path, std::string* why) {
 }
 
 std::FILE* OpenTemporaryFor(const char* path, std::string* temporary, std::string* why) {
-    const std::string base = path ? path : "";
     int error = EEXIST;
     for (std::int32_t tried = 0; tried < kTemporaryNameTries; ++tried) {
-        const std::string candidate = tried == 0 ? TemporaryPathFor(base.c_str())
-                                                 : base + "." + std::to_string(tried) + ".tmp";
+        const std::string candidate = TemporaryPathFor(path, tried);
         std::FILE* file = OpenNewFileForWriting(candidate.c_str(), &error);
         if (file) {
             *temporary = candidate;
             return file;
         }
         // Some systems refuse a folder's name as denied rather than taken: it is passed by too.
-        if (error != EEXIST && !PathIsTaken(candidate.c_str())) break;
+        if (error != EEXIST && !PathIsTaken(candidate.c_str())) {
+            if (why) *why = SystemErrorText(error);
+            return nullptr;
+        }
     }
-    if (why) *why = SystemErrorText(error);
+    if (why) *why = AllTemporaryNamesHeldText(path);
     return nullptr;
 }
 
@@ -81,12 +114,14 @@ std::string SystemErrorText(int error) {
 }
 
 void SetWriteFault(const char* ending, std::int32_t bytesAllowed, std::int32_t filesSpared) {
+    const std::lock_guard<std::mutex> hold(gWriteFaultLock);
     gWriteFault.ending = ending ? ending : "";
     gWriteFault.bytesAllowed = bytesAllowed < 0 ? 0 : bytesAllowed;
     gWriteFault.filesSpared = filesSpared;
 }
 
 std::int32_t WriteFaultLimitFor(const char* path) {
+    const std::lock_guard<std::mutex> hold(gWriteFaultLock);
     if (gWriteFault.ending.empty() || !path || !EndsWithNoCase(path, gWriteFault.ending)) return -1;
     if (gWriteFault.filesSpared > 0) {
         --gWriteFault.filesSpared;

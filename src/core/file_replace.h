@@ -28,11 +28,19 @@ std::int32_t FlushFileToDisk(const char* path, std::string* why = nullptr);
 // The first name tried for the temporary file an output is written to before it takes the
 // place of `path`: beside it, "<path>.tmp".
 std::string TemporaryPathFor(const char* path);
+// The temporary name tried after `tried` others (0 .. kTemporaryNameTries - 1): "<path>.tmp",
+// then "<path>.1.tmp", "<path>.2.tmp" ...
+std::string TemporaryPathFor(const char* path, std::int32_t tried);
 
 // Whether anything holds the name `path`: a file, a folder, a link (even one that leads nowhere),
 // a device or a pipe.  A name the system cannot look up for another reason than its absence
 // counts as taken, so that a writer asks before it or passes it by.
 bool PathIsTaken(const char* path);
+
+// Whether something other than a file holds the name `path` (a folder, a pipe, a device, a
+// link to one): it cannot be read as a file's bytes.  Only looked up, never opened, since the
+// open of a pipe would wait for ever for a writer.  False when nothing is there.
+bool NamesOtherThanAFile(const char* path);
 
 // Creates the file `path` empty and open for binary writing, only when no file holds the name:
 // nothing that is there is ever opened, emptied or followed.  The runtime file, owned by the
@@ -47,13 +55,18 @@ std::int32_t CreateNewFile(const char* path, std::string* why = nullptr);
 // created empty under the first name no file holds, "<path>.tmp", else "<path>.1.tmp",
 // "<path>.2.tmp" ... up to kTemporaryNameTries names, so that no file of the user's is ever
 // written over or removed.  The open runtime file (binary writing, owned by the caller) with
-// its name in `temporary`; null with `why` (when given) receiving the system's text.
+// its name in `temporary`; null with `why` (when given) receiving the system's text, or, when
+// every name is held, the names (AllTemporaryNamesHeldText).
 std::FILE* OpenTemporaryFor(const char* path, std::string* temporary, std::string* why = nullptr);
 // The same, closed at once: for writers that open the file themselves.  0 or -1.
 std::int32_t CreateTemporaryFor(const char* path, std::string* temporary,
                                 std::string* why = nullptr);
 
 inline constexpr std::int32_t kTemporaryNameTries = 100;
+
+// Why no temporary file could be made for `path`: every one of its names is held, from the first
+// to the last, by name (files a stopped writer left, which only the user may remove).
+std::string AllTemporaryNamesHeldText(const char* path);
 
 // Sets the length of an open runtime file, cutting it or growing it with zero bytes; the caller
 // flushes it first.  0 or -1.

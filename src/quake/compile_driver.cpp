@@ -1,6 +1,8 @@
 #include "quake/compile_driver.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +18,7 @@
 #include "compilers/qbsp/qbsp_messages.h"
 #include "core/alert.h"
 #include "core/device_name.h"
+#include "core/file_replace.h"
 #include "core/file_system.h"
 #include "core/path.h"
 #include "core/progress.h"
@@ -61,6 +64,8 @@ std::string gNoPortalFileWarning;
 // Whether the BSP compiler's report named its leak file: its drawing hull leaked and wrote the
 // trail there (a leak found in a clipping hull alone writes none).
 bool gLeakFileNamed = false;
+// Whether the question for the game folder was asked and cancelled.
+bool gGameFolderQuestionCancelled = false;
 
 void Report(const std::string& line) {
     if (gReportLines.size() < kReportLineLimit)
@@ -206,6 +211,52 @@ void RemoveFile(const std::string& path) {
     fs::remove(PathOf(path), error);
 }
 
+// Copies the bytes of the open `from` into the open `to`, honouring the tests' write fault
+// (`limit` bytes, -1 for none): 0, or the error number of the failed read or write.
+int CopyBytes(std::FILE* from, std::FILE* to, std::int32_t limit) {
+    char buffer[64 * 1024];
+    std::int64_t written = 0;
+    for (;;) {
+        errno = 0;
+        const std::size_t got = std::fread(buffer, 1, sizeof buffer, from);
+        if (got == 0) return std::ferror(from) ? (errno != 0 ? errno : EIO) : 0;
+        std::size_t allowed = got;
+        if (limit >= 0 && written + static_cast<std::int64_t>(got) > limit)
+            allowed = static_cast<std::size_t>(limit - written);
+        errno = 0;
+        const std::size_t put = allowed == 0 ? 0 : std::fwrite(buffer, 1, allowed, to);
+        written += static_cast<std::int64_t>(put);
+        if (put < allowed) return errno != 0 ? errno : EIO;
+        if (put < got) return WriteFaultError();
+    }
+}
+
+// Copies the file at `source` to `destination` through a temporary file beside the destination,
+// which takes its place only once it is whole: a failed copy leaves an older file there as it
+// was, byte for byte.  False with `why` receiving the system's reason.
+bool CopyInOneStep(const std::string& source, const std::string& destination, std::string* why) {
+    std::FILE* from = std::fopen(source.c_str(), "rb");
+    if (!from) {
+        *why = SystemErrorText(errno != 0 ? errno : ENOENT);
+        return false;
+    }
+    std::string temporary;
+    std::FILE* to = OpenTemporaryFor(destination.c_str(), &temporary, why);
+    if (!to) {
+        std::fclose(from);
+        return false;
+    }
+    int error = CopyBytes(from, to, WriteFaultLimitFor(temporary.c_str()));
+    std::fclose(from);
+    errno = 0;
+    if (std::fclose(to) != 0 && error == 0) error = errno != 0 ? errno : EIO;
+    if (error == 0 && ReplaceFileWith(destination.c_str(), temporary.c_str(), why) == 0)
+        return true;
+    if (error != 0) *why = SystemErrorText(error);
+    RemoveFile(temporary);
+    return false;
+}
+
 // Whether the file begins as a WAD2 file whose directory lies within it, as the BSP compiler
 // takes it (only the header is read: a listed file may be large and of any kind).
 bool IsReadableWad2(const std::string& path) {
@@ -221,14 +272,17 @@ bool IsReadableWad2(const std::string& path) {
 }
 
 // The compile's texture files without those that are there but are not WAD2 files (a level's
-// "wad" list may name one), when another file of the list is one: the BSP compiler would stop at
-// such a file although the others may hold every texture.  Each file left out is logged and
-// reported once.  A list of none but such files stays whole, so that the compiler names them.
+// "wad" list may name one, or a folder or a pipe, which is never opened), when another file of the
+// list is one: the BSP compiler would stop at such a file although the others may hold every
+// texture.  Each file left out is logged and reported once.  A list of none but such files stays
+// whole, so that the compiler names them.
 TextureWadFiles WithoutForeignFiles(const TextureWadFiles& files, bool showWarnings) {
     std::vector<bool> foreign(files.paths.size(), false);
     bool anyKept = false;
     for (std::size_t k = 0; k < files.paths.size(); ++k) {
-        foreign[k] = FileExists(files.paths[k]) && !IsReadableWad2(files.paths[k]);
+        const std::string& path = files.paths[k];
+        foreign[k] =
+            NamesOtherThanAFile(path.c_str()) || (FileExists(path) && !IsReadableWad2(path));
         anyKept = anyKept || !foreign[k];
     }
     if (!anyKept) return files;
@@ -287,7 +341,7 @@ void RunBspStep(const TextureWadFiles& wads, const std::string& mapPath, const s
 }
 
 // The light step: 0 when the compile goes on (or failed), 1 when the user cancelled it; the
-// .bsp then stays as the BSP compiler wrote it.
+// .bsp then stays as the BSP compiler wrote it, and the report says so last.
 std::int32_t RunLightStep(const std::string& bspPath, CompileMonitor* monitor) {
     OpenStageProgress(kBuildingLightText, kProgressCancel);
     monitor->lightRunning = 1;
@@ -300,6 +354,7 @@ std::int32_t RunLightStep(const std::string& bspPath, CompileMonitor* monitor) {
     CloseProgress();
     if (CompilerCancelled()) {
         LogLine(kLightCancelledLog);
+        ReportClosing(kLightCancelledLog);
         return 1;
     }
     if (CompilerStopped() && !gCompileError) {
@@ -347,7 +402,7 @@ std::int32_t RunVisProgram(const std::string& bspPath) {
     if (cancelled) {
         StopProgram(handle);
         ReleaseProgram(handle);
-        LogLine("VIS was cancelled; the map was not copied.");
+        LogLine(kVisCancelledLog);
         return 0;
     }
     ReleaseProgram(handle);
@@ -382,7 +437,7 @@ void ReportNoPortalFileWarning(const CompileMonitor& monitor) {
 std::int32_t RunVisStep(const std::string& bspPath, CompileMonitor* monitor) {
     monitor->visRunning = 1;
     const std::int32_t ran = RunVisProgram(bspPath);
-    if (ran == 0) Report(kVisCancelledLog);
+    if (ran == 0) ReportClosing(kVisCancelledLog);
     if (ran == 1 && monitor->showWarnings) Report(kVisCompletedAlert);
     monitor->visRunning = 0;
     return ran == 0;
@@ -551,6 +606,7 @@ std::int32_t RunMapCompilers(const K_ExportSettings* settings, const char* mapPa
     gFirstCompilerError.clear();
     gNoPortalFileWarning.clear();
     gLeakFileNamed = false;
+    gGameFolderQuestionCancelled = false;
     CompileMonitor monitor;
     monitor.Init();
     monitor.showWarnings = options.showWarnings != 0;
@@ -582,8 +638,9 @@ std::int32_t RunMapCompilers(const K_ExportSettings* settings, const char* mapPa
             std::string why;
             const std::int32_t copied = CopyBspToQuakeMaps(map, &mapName, &why);
             if (copied == kResultFailed) DriverError(why);
-            if (copied == kMapNotCopied) stopped = 1;
+            if (copied == kMapNotCopied || copied == kMapCopyCancelled) stopped = 1;
             if (copied == kMapNotCopied) Report(kNotCopiedAlert);
+            if (copied == kMapCopyCancelled) ReportClosing(kCopyCancelledAlert);
             if (copied == 0 && monitor.showWarnings) Report(kCopiedAlert + why);
         }
     }
@@ -747,6 +804,7 @@ bool FindGameFolder(std::string* folder) {
         }
     }
     LogLine("No Quake folder: the map was not copied.");
+    gGameFolderQuestionCancelled = true;
     folder->clear();
     return false;
 }
@@ -776,7 +834,7 @@ std::int32_t CopyBspToQuakeMaps(const std::string& mapPath, std::string* name, s
     if (!GetQuakeMapsFolder(&maps)) {
         if (maps.empty()) {
             LogLine("No QuakePath: the map was not copied.");
-            return kMapNotCopied;
+            return gGameFolderQuestionCancelled ? kMapCopyCancelled : kMapNotCopied;
         }
         *why = "The folder \"" + maps + "\" cannot be made.";
         return -1;
@@ -790,12 +848,10 @@ std::int32_t CopyBspToQuakeMaps(const std::string& mapPath, std::string* name, s
         *why = "The map \"" + destination + "\" would lie outside \"" + maps + "\".";
         return -1;
     }
-    // An older copy is removed first: the runtime's overwriting copy refuses on Windows.
-    std::error_code error;
-    fs::remove(PathOf(destination), error);
-    fs::copy_file(PathOf(source), PathOf(destination), error);
-    if (error) {
-        *why = "The map \"" + source + "\" could not be copied to \"" + destination + "\".";
+    std::string reason;
+    if (!CopyInOneStep(source, destination, &reason)) {
+        *why = "The map \"" + source + "\" could not be copied to \"" + destination +
+               "\": " + reason + ".";
         return -1;
     }
     LogLine("Copied " + source + " to " + destination);

@@ -69,9 +69,18 @@ inline constexpr char kVisCompletedAlert[] = "VIS Completed";
 // Leads the line that says why vis was not run on a .bsp without a portal file: the BSP
 // compiler's reason follows ("VIS was not run: no entity stands in open space (...), ...").
 inline constexpr char kVisNotRunLead[] = "VIS was not run: ";
-inline constexpr char kVisCancelledLog[] = "VIS was cancelled; the map was not copied.";
+// A cancelled compile says so last, never left out, naming the step it was cancelled in and
+// what that leaves: "<lead><step>: <what is left>".
+inline constexpr char kCompileCancelledLead[] = "The compile was cancelled during ";
+inline constexpr char kVisCancelledLog[] =
+    "The compile was cancelled during vis: the .bsp has no visibility information, and the map "
+    "was not copied into the game.";
 inline constexpr char kCopiedAlert[] = "Copied to ";
 inline constexpr char kNotCopiedAlert[] = "The map was not copied into the game: no Quake folder.";
+// The question for the game folder was cancelled.
+inline constexpr char kCopyCancelledAlert[] =
+    "The compile was cancelled during the copy: no Quake folder was given, so the map was not "
+    "copied into the game.";
 inline constexpr char kLaunchQuestion[] =
     "Would you like to exit Mazewright before launching Quake ?";
 inline constexpr char kLaunchCaption[] = "Quake Launcher";
@@ -91,7 +100,9 @@ inline constexpr char kRunningVisText[] = "Running VIS - Please Wait";
 inline constexpr char kForeignWadLead[] = "WARNING: the texture file ";
 inline constexpr char kForeignWadEnd[] = " is not a WAD2 file: it was left out of the compile.";
 
-inline constexpr char kLightCancelledLog[] = "Light was cancelled; the map was not copied.";
+inline constexpr char kLightCancelledLog[] =
+    "The compile was cancelled during light: the .bsp beside the map is not lit, and the map was "
+    "not copied into the game.";
 
 // Leads the report's last line after a failed compiler step: the first error the compiler
 // reported, with the brush it is about ("The first error: <text> (brush on line N)").
@@ -188,12 +199,16 @@ bool FindGameFolder(std::string* folder);
 // as FindGameFolder (`folder` empty), or when the folders cannot be made.
 bool GetQuakeMapsFolder(std::string* folder);
 
-// Copies the map's .bsp into the maps folder, replacing an older copy; `name` receives the map's
-// base name.  The name must be a plain file name (not "." or "..", no ':' or control character,
-// no device name such as "CON", "CON " or "CONOUT$"), and the destination must lie directly in
-// the maps folder.  0 (`why` then names the copy); -1 when refused or the copy failed
-// (`why` then says so); kMapNotCopied when there is no game folder (already shown or not given).
+// Copies the map's .bsp into the maps folder, replacing an older copy only once the new one is
+// whole there (under a temporary name beside it, see core/file_replace.h), so that a failed copy
+// leaves the older one as it was; `name` receives the map's base name.  The name must be a plain
+// file name (not "." or "..", no ':' or control character, no device name such as "CON", "CON " or
+// "CONOUT$"), and the destination must lie directly in the maps folder.  0 (`why` then names the
+// copy); -1 when refused or the copy failed
+// (`why` then says so); kMapNotCopied when there is no game folder (already shown), and
+// kMapCopyCancelled when the question for it was cancelled.
 inline constexpr std::int32_t kMapNotCopied = -2;
+inline constexpr std::int32_t kMapCopyCancelled = -3;
 std::int32_t CopyBspToQuakeMaps(const std::string& mapPath, std::string* name, std::string* why);
 
 // ---- command lines ----

@@ -126,7 +126,9 @@ bool HasLevelTextureFile(const K_TextureList* list, const std::string& programWa
 // list says, seen from the map's folder.  The user is asked for the list's file only when none
 // is there and no texture has a file other than the program's: the file chosen at the import,
 // which the textures came from, answers it export after export.  An entry of the list that
-// names a device or a network path is never opened: one alert names each such entry.
+// names a device or a network path is never opened: one alert names each such entry.  Nor is
+// one that a folder or a pipe holds (only looked up): it goes to the compile, which leaves it out
+// as no WAD2 file.
 TextureWadFiles CompileTextureFiles(K_SceneHost* host, const char* mapFolder,
                                     const K_ExportSettings* settings) {
     K_TextureList* list = host->TextureList(0);
@@ -135,7 +137,7 @@ TextureWadFiles CompileTextureFiles(K_SceneHost* host, const char* mapFolder,
     if (LacksTextureFiles(list) && !ImportedWadList(host->World()).empty()) {
         std::vector<std::string> refused;
         for (const std::string& path : ImportedWadPaths(host->World(), mapFolder, &refused))
-            if (FileExistsAtPath(path.c_str()) == 0 &&
+            if ((NamesOtherThanAFile(path.c_str()) || FileExistsAtPath(path.c_str()) == 0) &&
                 std::find(levelWads.begin(), levelWads.end(), path) == levelWads.end())
                 levelWads.push_back(path);
         AlertRefusedWadEntries(refused);

@@ -2,8 +2,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <filesystem>
-#include <system_error>
 
 #include "core/alert.h"
 #include "core/file.h"
@@ -27,14 +25,6 @@ std::string FilePathKey(const std::string& path) {
     std::string key = file->FullPathText(text) == 0 ? std::string(text) : path;
     file->Destroy();
     return key;
-}
-
-// Whether `path` names something other than a file (a folder, a pipe, a device): it cannot be a
-// WAD2 file, and is looked at without an open, which for a pipe would wait for ever for a writer.
-bool NamesOtherThanAFile(const std::string& path) {
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(path, error);
-    return !error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status);
 }
 
 }  // namespace
@@ -129,7 +119,7 @@ Wad2FileSet::Opened Wad2FileSet::Open(const std::string& path) {
     if (!file) return Opened::kNoMemory;
     entry->file = file;
     if (record.SetText(path.c_str()) == 0) file->SetPath(record);
-    if (NamesOtherThanAFile(entry->key)) {
+    if (NamesOtherThanAFile(entry->key.c_str())) {
         entry->opened = Opened::kNotWad2;
     } else if (const int error = OpenHeld(entry.get()); error != 0) {
         entry->opened = error == ENOENT ? Opened::kMissing : Opened::kNotOpened;

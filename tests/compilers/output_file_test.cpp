@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <vector>
 
 #include "compiler_test_support.h"
 #include "compilers/common/compiler_report.h"
@@ -301,6 +303,106 @@ TEST_F(OutputFileTest, AFailedCompileKeepsTheLeakFileItReported) {
         ClearCompilerStop();
     }
     SetWorkThreadCount(0);
+}
+
+// What the leak file held at the moment the report named it ("no report" until it does).
+std::string gTrailWhenNamed;
+CompilerPrintHook gRecordingHook = nullptr;
+
+void NoteTrailWhenNamed(const char* text) {
+    if (IsBspLeakFileMessage(text)) {
+        std::string path = std::string(text).substr(std::strlen(kLeakFileReport));
+        while (!path.empty() && (path.back() == '\n' || path.back() == '\r'))
+            path.pop_back();
+        gTrailWhenNamed = fs::exists(path) ? ReadTestFile(path) : "no file";
+    }
+    gRecordingHook(text);
+}
+
+// The report names the leak file only once the whole trail is at that name, on one thread and
+// on several (where the drawing hull is built beside the clipping hulls), over an older empty
+// leak file; a trail that cannot be written is not named at all.
+TEST_F(OutputFileTest, TheLeakFileHoldsTheTrailWhenTheReportNamesIt) {
+    const std::string leak = Path("named", ".pts");
+    for (const std::int32_t threads : {1, 4}) {
+        SCOPED_TRACE(std::to_string(threads) + " threads");
+        SetWorkThreadCount(threads);
+        CompileAndLight("named", SealedBoxMap());
+        ASSERT_EQ(ReadTestFile(leak), "") << "no leak, no trail";
+        gTrailWhenNamed = "no report";
+        gRecordingHook = gCompilerPrintHook;
+        gCompilerPrintHook = NoteTrailWhenNamed;
+        WriteTestFile(Path("named", ".map"), LeakingBoxMap());
+        QbspMain(Path("named", ".map").c_str(), Path("fixtures", ".wad").c_str(),
+                 NoteTrailWhenNamed, nullptr);
+        gCompilerPrintHook = gRecordingHook;
+        const std::string trail = ReadTestFile(leak);
+        EXPECT_NE(trail, "") << Log();
+        EXPECT_TRUE(gTrailWhenNamed == trail)
+            << "when named: " << gTrailWhenNamed.size() << " bytes; at the end: " << trail.size();
+
+        // A full disk for the trail: the report says so, names no leak file, and the old one stays.
+        CompileAndLight("named", SealedBoxMap());
+        SetWriteFault(".pts.tmp", 30);
+        ClearCompilerStop();
+        Qbsp("named", LeakingBoxMap());
+        SetWriteFault(nullptr, 0);
+        EXPECT_NE(WriteErrorOf(leak), "") << Log();
+        EXPECT_FALSE(Logged(kLeakFileReport)) << Log();
+        EXPECT_EQ(ReadTestFile(leak), "");
+        ClearCompilerStop();
+        ClearLog();
+    }
+    SetWorkThreadCount(0);
+}
+
+// Files under the temporary names of the outputs (a stopped compile's, or the user's) are named
+// once, in one warning of qbsp as it starts, consecutive names as a range, and left as they were;
+// light and vis do not name them again.  When every name of an output is held, its write fails
+// naming them.
+TEST_F(OutputFileTest, FilesUnderTemporaryNamesAreNamedOnceAndKept) {
+    const std::string bsp = Path("leftover", ".bsp");
+    CompileAndLight("leftover", SealedBoxMap());
+    EXPECT_FALSE(Logged(kHeldTemporaryNamesWarning));
+    const std::vector<std::string> held = {bsp + ".tmp", bsp + ".1.tmp", bsp + ".2.tmp",
+                                           Path("leftover", ".h1") + ".tmp",
+                                           Path("leftover", ".h2") + ".4.tmp"};
+    for (const std::string& name : held)
+        WriteTestFile(name, "left by a stopped compile");
+    ClearLog();
+    Qbsp("leftover", SealedBoxMap());
+    ASSERT_FALSE(CompilerStopped()) << Log();
+    LightMain(bsp.c_str(), gCompilerPrintHook, nullptr);
+    EXPECT_EQ(VisMain(bsp.c_str()), 0) << Log();
+    std::vector<std::string> warnings;
+    for (const std::string& call : Calls())
+        if (call.starts_with(kHeldTemporaryNamesWarning)) warnings.push_back(call);
+    ASSERT_EQ(warnings.size(), 1u) << Log();
+    EXPECT_TRUE(warnings[0].ends_with("(5 files, left as they are: remove them by hand): " + bsp +
+                                      ".tmp to " + bsp + ".2.tmp, " + held[3] + ", " + held[4] +
+                                      "\n"))
+        << warnings[0];
+    EXPECT_EQ(ClassifyBspMessage(warnings[0].c_str()), BspMessageKind::kWarning);
+    for (const std::string& name : held)
+        EXPECT_EQ(ReadTestFile(name), "left by a stopped compile") << name;
+
+    const std::string oldBsp = ReadTestFile(bsp);
+    for (std::int32_t k = 3; k < kTemporaryNameTries; ++k)
+        WriteTestFile(bsp + "." + std::to_string(k) + ".tmp", "");
+    ClearLog();
+    Qbsp("leftover", SealedBoxMap());
+    EXPECT_EQ(WriteErrorOf(bsp), "Error writing " + bsp + ": all 100 temporary names beside it " +
+                                     "are held, leftover.bsp.tmp and leftover.bsp.1.tmp to " +
+                                     "leftover.bsp.99.tmp (a stopped run may have left them: " +
+                                     "remove them to go on)")
+        << Log();
+    EXPECT_TRUE(Logged(" files, left as they are: remove them by hand): " + bsp + ".tmp to " + bsp +
+                       ".99.tmp, "))
+        << Log();
+    EXPECT_EQ(ReadTestFile(bsp), oldBsp);
+    for (std::int32_t k = 0; k < kTemporaryNameTries; ++k)
+        fs::remove(TemporaryPathFor(bsp.c_str(), k));
+    ClearCompilerStop();
 }
 
 // The leak file is about the map: whatever stops the compile after the drawing hull's leak (an

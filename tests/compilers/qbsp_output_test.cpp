@@ -10,6 +10,10 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "compiler_test_support.h"
 #include "compilers/common/bsp_check.h"
 #include "compilers/common/bsp_file.h"
@@ -25,6 +29,7 @@
 #include "compilers/qbsp/qbsp_messages.h"
 #include "compilers/qbsp/solid_bsp.h"
 #include "compilers/qbsp/texture_lump.h"
+#include "pipe_release.h"
 
 namespace {
 
@@ -269,6 +274,38 @@ TEST_F(TextureLumpTest, UnreadableWadFilesLeaveEveryTextureOut) {
     WriteTextureLump("no_such.wad");
     EXPECT_TRUE(Logged("TEX_InitFromWad: error opening no_such.wad \n"));
     EXPECT_FALSE(CompilerStopped()) << "the file is still written";
+}
+
+// A name that something other than a file holds (a folder, and where the system has them a pipe,
+// whose open would wait for ever for a writer) is no WAD2 file, refused without an open.
+TEST_F(TextureLumpTest, AFolderOrAPipeAsTheWadIsRefusedUnopened) {
+    const std::string folder = "lump_folder.wad";
+    std::filesystem::create_directories(folder);
+    std::vector<std::string> names = {folder};
+#ifndef _WIN32
+    const std::string pipe = "lump_pipe.wad";
+    std::filesystem::remove(pipe);
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    names.push_back(pipe);
+#endif
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        ClearLog();
+        ResetMapTables();
+        ASSERT_TRUE(Parse(Worldspawn(BoxBrush(0, 0, 0, 64, 64, 64))));
+        const auto build = [&] { WriteTextureLump(name.c_str()); };
+#ifndef _WIN32
+        EXPECT_TRUE(EndsWithoutOpeningThePipe(build, pipe));
+#else
+        build();
+#endif
+        EXPECT_TRUE(Logged("Error opening " + name + ": not a WAD2 file\n")) << Log();
+        EXPECT_EQ(TexturesLeftOutNote(), " (1 left out: " + name + " is not a WAD2 file)");
+    }
+    std::filesystem::remove(folder);
+#ifndef _WIN32
+    std::filesystem::remove(pipe);
+#endif
 }
 
 // The textures' summary line ends with what was left out and why; the compile goes on.

@@ -85,8 +85,8 @@ TEST_F(FileReplace, AFlushThatFailsStopsEveryReplace) {
 }
 
 // A temporary file takes the first name nothing holds, whatever holds the others, and nothing
-// there is opened, written or followed; with every name taken there is no temporary file and
-// the system says why.
+// there is opened, written or followed; with every name taken there is no temporary file, and
+// the reason names the names held.
 TEST_F(FileReplace, ATemporaryFileTakesOnlyANameNothingHolds) {
     for (const Holder holder : Holders()) {
         SCOPED_TRACE(HolderName(holder));
@@ -128,7 +128,9 @@ TEST_F(FileReplace, ATemporaryFileTakesOnlyANameNothingHolds) {
     why.clear();
     EXPECT_EQ(OpenTemporaryFor(target.c_str(), &temporary, &why), nullptr);
     EXPECT_EQ(temporary, "untouched");
-    EXPECT_EQ(why, SystemErrorText(EEXIST));
+    EXPECT_EQ(why,
+              "all 100 temporary names beside it are held, full.map.tmp and full.map.1.tmp "
+              "to full.map.99.tmp (a stopped run may have left them: remove them to go on)");
     EXPECT_EQ(folder.Read("full.map.tmp"), (Bytes{9}));
     EXPECT_FALSE(folder.Has("full.map"));
 }

@@ -14,6 +14,10 @@
 #include <string>
 #include <vector>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include "compiler_test_support.h"
 #include "compilers/common/bsp_check.h"
 #include "compilers/common/bsp_file.h"
@@ -23,6 +27,7 @@
 #include "core/file_replace.h"
 #include "core/file_system_headless.h"
 #include "core/path.h"
+#include "pipe_release.h"
 #include "quake/compile_driver.h"
 #include "quake/compile_services.h"
 #include "quake/compile_services_headless.h"
@@ -253,6 +258,11 @@ TEST_F(CompileDriverTest, CancelInTheLightWindowLeavesTheMapUnlitAndUncopied) {
         EXPECT_TRUE(HeadlessSystemBoxes().empty());
         const std::string log = Text(maps_ / "err.out");
         EXPECT_NE(log.find(kLightCancelledLog), std::string::npos) << log;
+        // The report says so last, naming the step: not "QBSP Completed" as for a good compile.
+        const std::vector<std::string> report = ReportLines();
+        ASSERT_FALSE(report.empty());
+        EXPECT_EQ(report.back(), kLightCancelledLog) << ::testing::PrintToString(report);
+        EXPECT_TRUE(report.back().starts_with(std::string(kCompileCancelledLead) + "light: "));
     }
     gCompileThreadCount = 0;
     ScriptHeadlessProgressPress(0);
@@ -469,15 +479,50 @@ TEST_F(CompileDriverTest, EveryFaultLineOfTheLogNamesItsBrush) {
 
 // A texture file of the compile that is not WAD2 (a level's "wad" list may name one) is left out
 // with one warning while another file is WAD2, and the compile takes its textures from that one.
+// A folder or a pipe (whose open would wait for ever for a writer) is left out as well, looked up
+// without an open; alone in the list, it is the compiler's error, again unopened.
 TEST_F(CompileDriverTest, ATextureFileThatIsNotWad2IsLeftOutWhenAnotherIsOne) {
     settings_.quake.showWarnings = 1;
     const std::string notes = (maps_ / "notes.wad").string();
     Write(notes, "WAD3 notes, not textures");
+    const std::string folder = (maps_ / "folder.wad").string();
+    fs::create_directories(folder);
+    std::vector<std::string> foreign = {notes, folder};
+#ifndef _WIN32
+    const std::string pipe = (maps_ / "pipe.wad").string();
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    foreign.push_back(pipe);
+#endif
     const std::string wad = (maps_ / "fixtures.wad").string();
-    // The first texture's own file is the foreign one: it falls back on the list.
-    const TextureWadFiles files{{notes, wad}, {{"wall", 0}, {"floor", 1}}};
     Write(MapPath("room"), SealedBoxMap());
-    RunMapCompilers(&settings_, MapPath("room").c_str(), nullptr, &files);
+    const auto compile = [&](const TextureWadFiles& files) {
+        ResetHeadlessAlerts();
+        const auto run = [&] {
+            RunMapCompilers(&settings_, MapPath("room").c_str(), nullptr, &files);
+        };
+#ifndef _WIN32
+        EXPECT_TRUE(EndsWithoutOpeningThePipe(run, pipe));
+#else
+        run();
+#endif
+    };
+    for (const std::string& other : foreign) {
+        SCOPED_TRACE(other);
+        compile({{other}, {}});
+        EXPECT_TRUE(gCompileError);
+        EXPECT_NE(Text(maps_ / "err.out").find("Error opening " + other + ": not a WAD2 file"),
+                  std::string::npos);
+        if (other == notes) continue;
+        // The first texture's own file is the foreign one: it falls back on the list.
+        compile({{other, wad}, {{"wall", 0}, {"floor", 1}}});
+        EXPECT_FALSE(gCompileError);
+        const std::string warning = kForeignWadLead + other + kForeignWadEnd;
+        const std::vector<std::string> report = ReportLines();
+        EXPECT_EQ(std::count(report.begin(), report.end(), warning), 1)
+            << ::testing::PrintToString(report);
+    }
+    const TextureWadFiles files{{notes, wad}, {{"wall", 0}, {"floor", 1}}};
+    compile(files);
     EXPECT_FALSE(gCompileError);
     const std::string warning = kForeignWadLead + notes + kForeignWadEnd;
     const std::vector<std::string> report = ReportLines();
@@ -640,6 +685,56 @@ TEST_F(CompileDriverTest, VisRunsBeforeTheCopyAndItsFailuresStopIt) {
     ScriptHeadlessProgressPress(0);
 }
 
+// The copy into the maps folder goes under a temporary name beside the older copy, which it takes
+// the place of only when whole: a disk that fills midway, or every temporary name held, leaves
+// the older copy byte for byte and says why; nothing else is left in the folder.
+TEST_F(CompileDriverTest, AFailedCopyKeepsTheOlderMapInTheGame) {
+    settings_.quake.showWarnings = 1;
+    const fs::path copies = game_ / "ID1" / "MAPS";
+    const std::string separator(1, SeparatorFor(game_.string().c_str()));
+    const std::string copy = "ID1" + separator + "MAPS" + separator + "room.bsp";
+    struct Case {
+        const char* what;
+        std::function<void()> fault;
+        std::string reason;  // how the report's last line ends
+        std::int32_t held;   // the temporary names held
+    };
+    const std::string held = "room.bsp.tmp and room.bsp.1.tmp to room.bsp.99.tmp";
+    const Case cases[] = {
+        {"a full disk midway", [&] { SetWriteFault((copy + ".tmp").c_str(), 1000); },
+         SystemErrorText(WriteFaultError()) + ".", 0},
+        {"every temporary name held",
+         [&] {
+             for (std::int32_t k = 0; k < kTemporaryNameTries; ++k)
+                 Write(TemporaryPathFor(Copied("room").string().c_str(), k), "");
+         },
+         "all 100 temporary names beside it are held, " + held +
+             " (a stopped run may have left them: remove them to go on).",
+         kTemporaryNameTries},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(copies);
+        Write(Copied("room"), "the older map, played");
+        ResetHeadlessAlerts();
+        c.fault();
+        Compile("room", SealedBoxMap());
+        SetWriteFault(nullptr, 0);
+        EXPECT_TRUE(gCompileError);
+        EXPECT_EQ(Text(Copied("room")), "the older map, played");
+        const std::vector<std::string> report = ReportLines();
+        ASSERT_FALSE(report.empty());
+        EXPECT_TRUE(report.back().starts_with("The map \"" + (maps_ / "room.bsp").string() +
+                                              "\" could not be copied to \"" +
+                                              Copied("room").string() + "\": "))
+            << report.back();
+        EXPECT_TRUE(report.back().ends_with(c.reason)) << report.back();
+        EXPECT_EQ(std::distance(fs::directory_iterator(copies), fs::directory_iterator{}),
+                  1 + c.held)
+            << "the older map and what held the temporary names, nothing more";
+    }
+}
+
 TEST_F(CompileDriverTest, UnsafeNamesStayInTheMapsFolderAndAreNotLaunched) {
     settings_.quake.launchGame = 1;
     for (const std::string name : {"a&b", "x y", "%PATH%", "semi;colon"}) {
@@ -690,7 +785,8 @@ TEST_F(CompileDriverTest, AnEmptyQuakePathCopiesAndLaunchesNothing) {
 }
 
 // A game folder that is not there is asked for until an existing one is given, and kept; the
-// game's ID1\MAPS is made inside it.  A cancelled question copies nothing and says so.
+// game's ID1\MAPS is made inside it.  A cancelled question copies nothing and says that the
+// compile was cancelled at the copy.
 TEST_F(CompileDriverTest, AMissingGameFolderIsAskedForAndKept) {
     SetProfile("[QuakeInfo]\nQuakePath=" + (root_ / "nowhere").string() + "\n");
     const fs::path fresh = root_ / "fresh game";
@@ -711,7 +807,7 @@ TEST_F(CompileDriverTest, AMissingGameFolderIsAskedForAndKept) {
     ResetHeadlessCompileServices();
     Compile("room", SealedBoxMap());
     EXPECT_EQ(HeadlessGameFolderQuestions(), 1);
-    EXPECT_EQ(ReportLines(), std::vector<std::string>{kNotCopiedAlert});
+    EXPECT_EQ(ReportLines(), std::vector<std::string>{kCopyCancelledAlert});
     EXPECT_EQ(StoredQuakePath(), (root_ / "nowhere").string());
     // Storing keeps the profile's other sections.
     EXPECT_TRUE(StoreQuakePath(fresh.string()));

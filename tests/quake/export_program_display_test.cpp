@@ -21,6 +21,7 @@
 
 #include "gui_harness.h"
 #include "program_process.h"
+#include "quake/compile_driver.h"
 #include "quake/compile_services.h"
 #include "quake/program_output.h"
 #include "x_input.h"
@@ -374,8 +375,7 @@ TEST_F(ExportProgramDisplay, AVisThatNeverEndsKeepsTheLogBoundedAndNeverOutlives
     EXPECT_TRUE(gui::PumpUntil([&] { return !VisRuns(); }, 10000)) << "vis runs on";
     HWND report = program.WindowWithButtonWithin("Torvex:WindoidProc", "OK", 15000);
     ASSERT_NE(report, nullptr) << program.Windows();
-    EXPECT_NE(logEnd().find("*** VIS was cancelled; the map was not copied."), std::string::npos)
-        << logEnd();
+    EXPECT_NE(logEnd().find(std::string("*** ") + kVisCancelledLog), std::string::npos) << logEnd();
     PostMessageA(ChildWithText(report, "OK"), BM_CLICK, 0, 0);
 
     // A program killed while vis runs takes it along.

@@ -17,7 +17,8 @@ std::int32_t gKillAfterRenames = -1;
 
 }  // namespace
 
-OutputFile::OutputFile(std::string path) : path_(std::move(path)) {
+OutputFile::OutputFile(std::string path, OutputPlacement placement)
+    : path_(std::move(path)), placement_(placement) {
     std::string why;
     stream_ = OpenTemporaryFor(path_.c_str(), &temporary_, &why);
     if (!stream_) {
@@ -87,7 +88,7 @@ bool OutputFile::Commit() {
         Fail(errno != 0 ? errno : EIO, "");
         return false;
     }
-    if (gHeldGroup) {
+    if (gHeldGroup && placement_ == OutputPlacement::kWithGroup) {
         // The same output written twice in a run waits once, with its last bytes.
         if (!gHeldGroup->Holds(path_)) gHeldGroup->waiting_.push_back({path_, temporary_});
         return true;
@@ -96,6 +97,10 @@ bool OutputFile::Commit() {
     if (ReplaceFileWith(path_.c_str(), temporary_.c_str(), &why) != 0) {
         Fail(0, why);
         return false;
+    }
+    if (gHeldGroup) {
+        const std::lock_guard<std::mutex> hold(gHeldGroup->placedAtOnceLock_);
+        gHeldGroup->placedAtOnce_.push_back(path_);
     }
     return true;
 }
@@ -158,6 +163,11 @@ bool WriteOutputFile(const char* path, const void* data, std::int32_t count) {
 
 bool WriteOutputText(const char* path, const std::string& text) {
     OutputFile file(path);
+    return file.WriteText(text) && file.Commit();
+}
+
+bool WriteOutputTextAtOnce(const char* path, const std::string& text) {
+    OutputFile file(path, OutputPlacement::kAtOnce);
     return file.WriteText(text) && file.Commit();
 }
 
@@ -228,27 +238,10 @@ bool OutputGroup::PutInPlace(const std::string& last, const std::vector<std::str
     return true;
 }
 
-bool OutputGroup::PutWaitingOutputInPlace(const std::string& path) {
-    OutputGroup* group = gHeldGroup;
-    if (!group) return false;
-    const auto at = std::find_if(group->waiting_.begin(), group->waiting_.end(),
-                                 [&](const Waiting& output) { return output.path == path; });
-    if (at == group->waiting_.end()) return false;
-    const Waiting output = *at;
-    group->waiting_.erase(at);
-    std::string why;
-    if (ReplaceFileWith(output.path.c_str(), output.temporary.c_str(), &why) != 0) {
-        std::remove(output.temporary.c_str());
-        CompilerStop("Error writing %s: %s", output.path.c_str(), why.c_str());
-        return false;
-    }
-    group->placedAlone_.push_back(path);
-    return true;
-}
-
 bool OutputGroup::Made(const std::string& path) const {
-    return Holds(path) ||
-           std::find(placedAlone_.begin(), placedAlone_.end(), path) != placedAlone_.end();
+    if (Holds(path)) return true;
+    const std::lock_guard<std::mutex> hold(placedAtOnceLock_);
+    return std::find(placedAtOnce_.begin(), placedAtOnce_.end(), path) != placedAtOnce_.end();
 }
 
 bool OutputGroup::Holds(const std::string& path) const {

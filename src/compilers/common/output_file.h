@@ -10,18 +10,26 @@
 //
 // A run whose outputs belong together (the BSP compiler's .bsp with its side files) holds an
 // OutputGroup: while it is held, a committed output waits complete beside its place, and the
-// group puts them all in place at its end, or none of them.
+// group puts them all in place at its end, or none of them.  An output about the run's input
+// rather than about its other outputs (a leak trail) is put in place at once instead.
 #pragma once
 
 #include <cstdint>
 #include <cstdio>
+#include <mutex>
 #include <string>
 #include <vector>
+
+// Where a committed output goes while an OutputGroup is held.
+enum class OutputPlacement : std::int32_t {
+    kWithGroup,  // waits for the group
+    kAtOnce,     // in its place at once, outside the group's order (the group counts it as made)
+};
 
 class OutputFile {
 public:
     // Opens the temporary file beside `path` for binary writing.
-    explicit OutputFile(std::string path);
+    explicit OutputFile(std::string path, OutputPlacement placement = OutputPlacement::kWithGroup);
     // Removes the temporary file of an output that was not committed.
     ~OutputFile();
     OutputFile(const OutputFile&) = delete;
@@ -45,6 +53,7 @@ private:
 
     std::string path_;
     std::string temporary_;
+    OutputPlacement placement_ = OutputPlacement::kWithGroup;
     std::FILE* stream_ = nullptr;
     std::int64_t written_ = 0;
     std::int32_t faultLimit_ = -1;  // bytes before the tests' write fault strikes; -1: none
@@ -71,6 +80,11 @@ MixedSetRemoval RemoveMixedSet(const std::string& last, const std::vector<std::s
 // `path` through an OutputFile.  True when they are all there.
 bool WriteOutputFile(const char* path, const void* data, std::int32_t count);
 bool WriteOutputText(const char* path, const std::string& text);
+// Writes the text as the whole of the file at `path` and puts it in its place at once
+// (OutputPlacement::kAtOnce): for an output the run must not lose if it is killed or fails
+// later (a leak trail), and which is at its name before the run reports it.  May be called on a
+// work thread.  True when it is there.
+bool WriteOutputTextAtOnce(const char* path, const std::string& text);
 
 // The outputs of one run, put in place together.  One group is held at a time, from its
 // construction to its destruction; the destructor removes every output it was not asked to put
@@ -92,14 +106,8 @@ public:
     bool PutInPlace(const std::string& last = "", const std::vector<std::string>& gone = {});
     // Whether an output for `path` is waiting.
     bool Holds(const std::string& path) const;
-    // Whether this run made the output for `path`: waiting, or put in its place alone.
+    // Whether this run made the output for `path`: waiting, or put in its place at once.
     bool Made(const std::string& path) const;
-    // Puts the held group's waiting output for `path` in its place alone, the rest still
-    // waiting: an output about the run's input rather than about the other outputs (a leak
-    // trail), which the run must not lose if it is killed or fails later.  True when it is there;
-    // false when no group is held or no output for `path` waits, or after the failure's report
-    // (as OutputFile's).
-    static bool PutWaitingOutputInPlace(const std::string& path);
 
     // Where the bytes of `path` are to be read: its waiting output while the held group has one,
     // else `path` itself.
@@ -114,7 +122,9 @@ private:
     // After a failure: removes the temporary files of `outputs` from `from` on.
     static void DropOutputs(const std::vector<Waiting>& outputs, std::size_t from);
     std::vector<Waiting> waiting_;
-    std::vector<std::string> placedAlone_;
+    // The outputs put in place at once, which a work thread may add to.
+    mutable std::mutex placedAtOnceLock_;
+    std::vector<std::string> placedAtOnce_;
 };
 
 // ---- For tests ----------------------------------------------------------------------------------

@@ -8,6 +8,7 @@
 
 #include "compilers/common/bsp_file.h"
 #include "compilers/common/compiler_report.h"
+#include "compilers/common/output_file.h"
 #include "compilers/qbsp/hull_outputs.h"
 #include "compilers/qbsp/map_parser.h"
 #include "compilers/qbsp/plane_table.h"
@@ -217,11 +218,23 @@ void ReportLeak() {
     CompilerPrint("no filling performed\n");
 }
 
-// Writes the leak file being made, when there is one.
+// Writes the leak file being made, when there is one: empty after a fill that found no leak, in
+// place with the run's other outputs.
 void CloseLeakFile() {
     if (!gLeakPath.empty()) WriteHullOutput(gLeakPath, gLeakText);
     gLeakPath.clear();
     gLeakText.clear();
+}
+
+// Puts the drawing hull's trail in its place at once, whatever becomes of the rest of the run (a
+// kill included), on the thread that found the leak, and only then names it: the file the report
+// names is there, whole.  A trail that cannot be written is reported as such instead.
+void PlaceLeakTrail() {
+    const std::string path = gLeakPath;
+    const bool placed = WriteOutputTextAtOnce(path.c_str(), gLeakText);
+    gLeakPath.clear();
+    gLeakText.clear();
+    if (placed) CompilerPrint("%s%s\n", kLeakFileReport, path.c_str());
 }
 
 }  // namespace
@@ -279,8 +292,7 @@ bool FillOutside(CompileNode* head, std::int32_t hull, const char* leakFilePath)
         if (hull == 0) {
             gDrawingHullLeaked = true;
             WriteLeakTrail(gMapEntities[gOccupant].origin, first);
-            CloseLeakFile();
-            CompilerPrint("%s%s\n", kLeakFileReport, leakFilePath);
+            PlaceLeakTrail();
         } else {
             // The leak file holds the drawing hull's trail alone: a mapper who looked there for
             // this hull's leak would find nothing, or another hull's trail.

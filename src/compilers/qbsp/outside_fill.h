@@ -17,7 +17,9 @@ void ResetOutsideFill();
 // Fills the outside of the portalized tree.  True when it was filled; false when no entity
 // stands in open space (reported on standard output) or when the map leaks (the leak report,
 // ending with a line of '!' through CompilerError).  In hull 0 the leak file `leakFilePath` is
-// written as an output file (compilers/common/output_file.h), empty when there is no leak.
+// written as an output file (compilers/common/output_file.h): empty when there is no leak, with
+// the run's other outputs; a leak's trail is put in its place at once, on the calling thread,
+// before the report names it ("leak file written to <path>").
 bool FillOutside(CompileNode* head, std::int32_t hull, const char* leakFilePath);
 
 // The leaf of the tree that holds `point`.

@@ -28,6 +28,7 @@
 #include "compilers/qbsp/text_output.h"
 #include "compilers/qbsp/texture_lump.h"
 #include "compilers/qbsp/tjunction.h"
+#include "core/file_replace.h"
 
 namespace {
 
@@ -184,15 +185,59 @@ bool CheckModelCount() {
     return false;
 }
 
-// The leak file among a drawing hull's held outputs, written (it waits in the run's group).
-void WriteHeldLeakFile(const std::vector<HullOutput>& held) {
-    for (const HullOutput& output : held)
-        if (output.path == gFiles.leak) WriteOutputText(output.path.c_str(), output.text);
+// Where a list of the names held stops, so that the warning stays one line of the report.
+constexpr std::size_t kHeldNamesListLength = 1200;
+
+// The temporary names of `output` that something holds, consecutive ones as a range ("a to b");
+// `count` is raised by their number.
+std::vector<std::string> HeldTemporaryNames(const std::string& output, std::int32_t* count) {
+    std::vector<std::string> names;
+    std::int32_t first = -1;
+    const auto closeRange = [&](std::int32_t last) {
+        if (first < 0) return;
+        const std::string from = TemporaryPathFor(output.c_str(), first);
+        names.push_back(first == last ? from
+                                      : from + " to " + TemporaryPathFor(output.c_str(), last));
+        *count += last - first + 1;
+        first = -1;
+    };
+    for (std::int32_t tried = 0; tried < kTemporaryNameTries; ++tried) {
+        if (!PathIsTaken(TemporaryPathFor(output.c_str(), tried).c_str()))
+            closeRange(tried - 1);
+        else if (first < 0)
+            first = tried;
+    }
+    closeRange(kTemporaryNameTries - 1);
+    return names;
+}
+
+// Names, once as the run starts, what holds the temporary names of its outputs: files a stopped
+// compile left (or the user's: they cannot be told apart, so none is removed), which take room
+// and, once every name of an output is held, keep it from being written.
+void ReportHeldTemporaryNames() {
+    std::vector<std::string> outputs = SideFiles();
+    outputs.insert(outputs.begin(), gFiles.bsp);
+    std::vector<std::string> names;
+    std::int32_t count = 0;
+    for (const std::string& output : outputs)
+        for (std::string& name : HeldTemporaryNames(output, &count))
+            names.push_back(std::move(name));
+    if (names.empty()) return;
+    std::string list;
+    std::size_t listed = 0;
+    while (listed < names.size() && list.size() + names[listed].size() < kHeldNamesListLength) {
+        list += (listed > 0 ? ", " : "") + names[listed];
+        ++listed;
+    }
+    if (listed < names.size())
+        list += " and " + std::to_string(names.size() - listed) + " more names or ranges";
+    CompilerWarning("%s (%i files, left as they are: remove them by hand): %s\n",
+                    kHeldTemporaryNamesWarning, count, list.c_str());
 }
 
 // The side files an older run may have left beside another run's .bsp, which go when the files
 // beside it came from two runs: all but the leak file, which is about the map, not about a .bsp,
-// and goes in its place as soon as the drawing hull is built.
+// and goes in its place as soon as the drawing hull's fill finds the leak.
 std::vector<std::string> MixedSideFiles() {
     std::vector<std::string> sides = SideFiles();
     std::erase(sides, gFiles.leak);
@@ -201,14 +246,11 @@ std::vector<std::string> MixedSideFiles() {
 
 // Puts a good compile's files in place, the .bsp last: a new .bsp always has its own side files.
 // A side file this compile did not make (the portal file of a map that leaks) goes, so that none
-// is left beside a .bsp it does not describe.  The leak trail is in place already (see
-// CompileMapFile), so that the file the report named is there whatever becomes of the rest of
-// the run, a kill included; a run that failed puts nothing else in place.
+// is left beside a .bsp it does not describe.  A leak trail is in place already (the fill put it
+// there before naming it), whatever becomes of the rest of the run, a kill included; a run that
+// failed puts nothing else in place.
 void PutOutputsInPlace(OutputGroup& outputs) {
-    if (CompilerStopped() || gErrorPrinted) {
-        if (DrawingHullLeaked()) OutputGroup::PutWaitingOutputInPlace(gFiles.leak);
-        return;
-    }
+    if (CompilerStopped() || gErrorPrinted) return;
     std::vector<std::string> gone;
     for (const std::string& side : SideFiles())
         if (!outputs.Made(side)) gone.push_back(side);
@@ -434,6 +476,7 @@ void CompileMapFile(const char* mapPath, const char* bspPath) {
     // A run stopped while it put its files in place may have left its side files beside an
     // older .bsp: none of them is kept beside it.
     ReportMixedSetRemoval(RemoveMixedSet(gFiles.bsp, MixedSideFiles()));
+    ReportHeldTemporaryNames();
 
     LoadMapFile(mapPath);
     if (CompilerStopped()) return;
@@ -449,8 +492,6 @@ void CompileMapFile(const char* mapPath, const char* bspPath) {
     if (!CheckModelCount()) return;
     StartBSPOutput();
     BuildAllHulls();
-    // The trail the leak report named goes in place at once, whatever becomes of the rest.
-    if (DrawingHullLeaked()) OutputGroup::PutWaitingOutputInPlace(gFiles.leak);
     if (CompilerStopped()) return;
     ReadClipHull(1);
     if (!CompilerStopped()) ReadClipHull(2);
@@ -581,15 +622,12 @@ BspTables& ClipHullTables(std::int32_t hull) {
 std::int32_t gLastHullStep = 0;
 
 void CommitHull(const HullBuild& build, std::int32_t turn) {
-    // A stopped pass writes nothing more, as in turn (and nothing is put in place), but for the
-    // leak file it reported.
-    if (CompilerStopped()) {
-        if (build.hull == 0 && DrawingHullLeaked()) WriteHeldLeakFile(build.outputs);
-    } else if (build.hull != 0) {
+    // A stopped pass writes nothing more, as in turn (and nothing is put in place); a leak trail
+    // it reported is in place already.
+    if (!CompilerStopped() && build.hull != 0)
         WriteClipHullTables(ClipHullPath(build.hull).c_str(), build.hull, *build.tables);
-    } else {
+    else if (!CompilerStopped())
         WriteHeldHullOutputs(build.outputs);
-    }
     gLastHullStep = turn + 2;
     CompilerProgress(gLastHullStep);
 }

@@ -113,8 +113,10 @@ const char* const kErrorBeginnings[] = {
 };
 
 const char* const kWarningBeginnings[] = {
-    "WARNING: winding area", "unshared edge at:",  "WARNING: texture",        "added",
-    "WriteBSPFile:",         kNoOpenEntityWarning, "WARNING: entity on line",
+    "WARNING: winding area",   "unshared edge at:",
+    "WARNING: texture",        "added",
+    "WriteBSPFile:",           kNoOpenEntityWarning,
+    "WARNING: entity on line", kHeldTemporaryNamesWarning,
 };
 
 const char* const kQuietBeginnings[] = {

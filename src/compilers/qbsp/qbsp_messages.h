@@ -39,3 +39,9 @@ constexpr char kModelTableFullError[] = "nummodels == MAX_MAP_MODELS";
 constexpr char kNoOpenEntityWarning[] = "WARNING: no entity stands in open space";
 // True for that warning.
 bool IsBspNoOpenEntityMessage(const char* text);
+
+// How the warning begins that names the files found under the temporary names of the run's
+// outputs when it starts (which a stopped compile may have left; the compile never removes
+// them, since it cannot tell them from the user's files).  Said once in a run.
+constexpr char kHeldTemporaryNamesWarning[] =
+    "WARNING: files a stopped compile may have left hold temporary names beside the outputs";

@@ -12,6 +12,7 @@
 #include "compilers/common/wad2_file.h"
 #include "compilers/qbsp/map_parser.h"
 #include "core/device_name.h"
+#include "core/file_replace.h"
 
 namespace {
 
@@ -102,14 +103,27 @@ void NoteWadProblem(const char* path, const char* why) {
     gLeftOut.wadProblem = why;
 }
 
+// A file of the list that is not a WAD2 file: an error as a missing file is, since the level
+// would be written without its textures.
+void RefuseWadFile(const char* path) {
+    NoteWadProblem(path, "is not a WAD2 file");
+    CompilerErrorF("Error opening %s: not a WAD2 file", path);
+    CompilerErrorF("TEX_InitFromWad: %s isn't a wadfile", path);
+}
+
 // Reads one more file's directory; a file that cannot be used keeps an empty one.  A path with
 // a name Windows keeps for a device is never opened (the device would be, in any folder): it is
-// a file that cannot be read.
+// a file that cannot be read.  Nor is a name that something other than a file holds (a folder,
+// a pipe, whose open would wait for ever for a writer): it is no WAD2 file.
 void AddWadFile(const char* path) {
     LoadedWad& wad = gWads.emplace_back();
     if (PathNamesReservedDevice(path)) {
         NoteWadProblem(path, "was not opened: Windows keeps that name for a device");
         CompilerErrorF("Error opening %s: Windows keeps that name for a device", path);
+        return;
+    }
+    if (NamesOtherThanAFile(path)) {
+        RefuseWadFile(path);
         return;
     }
     const std::int32_t length = ReadWholeFile(path, &wad.image);
@@ -123,10 +137,7 @@ void AddWadFile(const char* path) {
     const Wad2Status status = ReadWad2Directory(
         reinterpret_cast<const std::uint8_t*>(wad.image.data()), length, &wad.lumps, &skipped);
     if (status != Wad2Status::kOk) {
-        NoteWadProblem(path, "is not a WAD2 file");
-        // An error as a missing file is: the level would be written without its textures.
-        CompilerErrorF("Error opening %s: not a WAD2 file", path);
-        CompilerErrorF("TEX_InitFromWad: %s isn't a wadfile", path);
+        RefuseWadFile(path);
         wad = {};
         return;
     }
