@@ -37,9 +37,11 @@ bool IsProgressWindow(HWND root) {
     return progress && progress->GetHwnd() == root;
 }
 
-// Whether the window is the start-up card or lies in it.
+// Whether the window is the start-up card or lies in it (a window destroyed since, whose
+// posted close is still taken, has no root and is not).
 bool OnStartupCard(HWND window) {
-    return window && GetAncestor(window, GA_ROOT) == StartupShowingWindow();
+    void* card = StartupShowingWindow();
+    return card && window && GetAncestor(window, GA_ROOT) == card;
 }
 
 // Whether a request to close the window asks the program to end while it starts: one given to
