@@ -70,6 +70,10 @@ MenuItemStates EditMenuStates(const EditMenuFacts& facts) {
     states.Enable(kEditItemPaste, gallery && facts.canPaste);
     states.Enable(kEditItemSelectAll, gallery);
     states.Enable(kEditItemUnselectAll, gallery);
+    // Hide, Show, Lock and Unlock are the design editor's: a plain frame has nothing for them.
+    for (std::int32_t item :
+         {kEditItemHideSelected, kEditItemShowAll, kEditItemLockSelected, kEditItemUnlockAll})
+        states.Enable(item, false);
     states.Enable(kEditItemPreferences, facts.hasScene);
     return states;
 }

@@ -88,7 +88,7 @@ struct EditMenuFacts {
     bool designView = false;    // the document shows a design view
 };
 // Plain scene and library frames: only the galleries' walk windows edit; positions 11 to 14
-// keep their state.
+// (Hide Selected to Unlock All), which no plain frame answers, are greyed.
 MenuItemStates EditMenuStates(const EditMenuFacts& facts);
 // Document frames: by the kind of editor in front.
 MenuItemStates DocumentEditMenuStates(const EditMenuFacts& facts);

@@ -16,14 +16,38 @@ constexpr std::uint32_t kKeyDown = 0x0100;
 constexpr std::uint32_t kSysKeyDown = 0x0104;
 constexpr std::uint32_t kLastKeyMessage = 0x0108;
 constexpr std::uint32_t kSysCommand = 0x0112;
+constexpr std::uint32_t kMouseMove = 0x0200;
 constexpr std::uint32_t kFirstButtonMessage = 0x0201;
 constexpr std::uint32_t kLastButtonMessage = 0x0209;
 constexpr std::uintptr_t kCloseCommand = 0xF060;
-constexpr std::uintptr_t kShiftKey = 0x10;
-constexpr std::uintptr_t kAltKey = 0x12;
+// A key-down's previous state: the key was down already (a repeat).
+constexpr std::intptr_t kKeyWasDown = std::intptr_t{1} << 30;
 
-bool IsModifierPress(std::uint32_t message, std::uintptr_t key) {
-    return (message == kKeyDown || message == kSysKeyDown) && key >= kShiftKey && key <= kAltKey;
+bool IsInput(std::uint32_t message) {
+    return (message >= kKeyDown && message <= kLastKeyMessage) ||
+           (message >= kMouseMove && message <= kLastButtonMessage);
+}
+
+// Shift, Ctrl and Alt (either hand's) and the Windows keys.
+bool IsModifierKey(std::uintptr_t key) {
+    return (key >= 0x10 && key <= 0x12) || (key >= 0xA0 && key <= 0xA5) || key == 0x5B ||
+           key == 0x5C;
+}
+
+// A key's first press, or a mouse button's press (each button's down and double-click, not
+// its up), after the showing showed.
+bool IsPressAfter(const ShowingMessage& m, std::uint32_t shownAt) {
+    if (static_cast<std::int32_t>(m.time - shownAt) < 0) return false;
+    if (m.message == kKeyDown || m.message == kSysKeyDown)
+        return !IsModifierKey(m.wParam) && (m.lParam & kKeyWasDown) == 0;
+    return m.message >= kFirstButtonMessage && m.message <= kLastButtonMessage &&
+           (m.message - kFirstButtonMessage) % 3 != 1;
+}
+
+bool AsksToCloseShowing(const ShowingMessage& m) {
+    return m.toShowingWindow &&
+           (m.message == kCloseMessage ||
+            (m.message == kSysCommand && (m.wParam & 0xFFF0) == kCloseCommand));
 }
 
 }  // namespace
@@ -51,11 +75,10 @@ void* StartupShowingWindow() {
     return gSplashRunning ? gShowingWindow : nullptr;
 }
 
-bool EndsShowing(std::uint32_t message, std::uintptr_t wParam, bool toShowingWindow) {
-    if (message >= kKeyDown && message <= kLastKeyMessage) return !IsModifierPress(message, wParam);
-    if (message >= kFirstButtonMessage && message <= kLastButtonMessage) return true;
-    return toShowingWindow && (message == kCloseMessage ||
-                               (message == kSysCommand && (wParam & 0xFFF0) == kCloseCommand));
+ShowingAnswer AnswerShowingMessage(const ShowingMessage& message, std::uint32_t shownAt) {
+    if (IsInput(message.message))
+        return IsPressAfter(message, shownAt) ? ShowingAnswer::kEnds : ShowingAnswer::kTakes;
+    return AsksToCloseShowing(message) ? ShowingAnswer::kEnds : ShowingAnswer::kPasses;
 }
 
 void SetSplashTickSource(SplashTickSource source) {

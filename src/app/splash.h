@@ -2,10 +2,11 @@
 // picture window, which shows the product picture (bitmap 300, or 304 on screens deeper than
 // 8 bits) in a borderless window centred on the usable screen, or the turning card
 // (splash_card.h).  The start-up showing ends by itself after 360 ticks of 16 ms (the card not
-// before a whole turn) or at the first key or mouse button; the About showing only at a key or
-// button.  The program installs the start-up showing (SetSplashShower); without one, as in the
-// tests that start the subsystems, ShowSplashScreen does nothing.  The showings are Win32
-// (splash_win32.cpp, splash_card_win32.cpp); the choice between them is portable.
+// before a whole turn) or at the first key or mouse button pressed after it showed; the About
+// showing only at such a key or button.  The program installs the start-up showing
+// (SetSplashShower); without one, as in the tests that start the subsystems, ShowSplashScreen does
+// nothing.  The showings are Win32 (splash_win32.cpp, splash_card_win32.cpp); the choice between
+// them is portable.
 #pragma once
 
 #include <cstdint>
@@ -22,12 +23,38 @@ std::int32_t SplashRunning();
 void SetShowingWindow(void* window);
 void* StartupShowingWindow();
 
-// Whether a message a showing takes from the queue ends it (window messages by number): a key,
-// except the press of Shift, Ctrl or Alt, which begins a combination that ends it whole (so that
-// Alt+F4 reaches it as Alt+F4, not as Alt); a mouse button; a close asked of the showing's own
-// window (its close, the window menu's Close), which the showing's loop must end before the
-// window goes.
-bool EndsShowing(std::uint32_t message, std::uintptr_t wParam, bool toShowingWindow);
+// A message a showing takes from its queue: its number and parameters (window messages by
+// number), when it came (the system's milliseconds) and whether it is for the showing's window.
+struct ShowingMessage {
+    std::uint32_t message = 0;
+    std::uintptr_t wParam = 0;
+    std::intptr_t lParam = 0;
+    std::uint32_t time = 0;
+    bool toShowingWindow = false;
+};
+enum class ShowingAnswer : std::int32_t {
+    kEnds,    // the showing ends at it
+    kTakes,   // the showing takes it and nothing else sees it
+    kPasses,  // dispatched, so that the windows behind keep painting
+};
+// What a showing shown at `shownAt` (the system's milliseconds) does with a message.  It ends at
+// the press of a key that came after it showed (not Shift, Ctrl, Alt or a Windows key alone,
+// which begin a combination that ends it whole, so that Alt+F4 reaches it as Alt+F4; not a
+// key's repeat, held from before), at the press of a mouse button after it showed, and at a
+// close asked of its own window (its close, the window menu's Close), which the loop must end
+// before the window goes.  Every other key and button message, and the mouse's moves, it takes:
+// the release of the key that chose About, or of a lone Shift, leaves it standing.
+ShowingAnswer AnswerShowingMessage(const ShowingMessage& message, std::uint32_t shownAt);
+
+// The showings' own loop (Win32, splash_win32.cpp).  BeginShowing, just before the showing's
+// window shows: it becomes the showing window (SetShowingWindow), a close sent to it (another
+// program's, such as End Task, or the window menu's) comes back through the queue as a posted
+// close instead of destroying the window under the showing, and the answer is the moment of
+// the showing, in the system's milliseconds.  TakeShowingMessages takes the messages waiting,
+// as AnswerShowingMessage says; true when the showing ends (at a quit too, posted again for the
+// loop after it).
+std::uint32_t BeginShowing(void* window);
+bool TakeShowingMessages(void* window, std::uint32_t shownAt);
 
 // Mode 0: the timed splash; any other mode: until a key or mouse button.  1 when the window
 // was shown, 0 when the picture could not be loaded or the window made.

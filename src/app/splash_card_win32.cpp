@@ -94,6 +94,7 @@ private:
     K_Window* window_ = nullptr;
     HWND hwnd_ = nullptr;
     HDC windowDc_ = nullptr;
+    std::uint32_t shownAt_ = 0;
 };
 
 CardShowing::~CardShowing() {
@@ -164,7 +165,7 @@ bool CardShowing::MakeWindow(const IntPoint& origin) {
         return false;
     }
     hwnd_ = static_cast<HWND>(window_->GetHwnd());
-    SetShowingWindow(hwnd_);
+    shownAt_ = BeginShowing(hwnd_);
     SetWindowPos(hwnd_, HWND_TOP, rect.left, rect.top, kCardWindowWidth, kCardWindowHeight,
                  SWP_NOACTIVATE);
     windowDc_ = AcquireWindowDC(hwnd_);
@@ -182,25 +183,7 @@ void CardShowing::Run() {
     SetCapture(hwnd_);
     for (;;) {
         if (!keepRunning && SplashTicks() - start >= kSplashTicks) break;
-        MSG message;
-        bool ended = false;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            if (EndsShowing(message.message, message.wParam, message.hwnd == hwnd_)) {
-                ended = true;
-                break;
-            }
-            if (message.message == WM_QUIT) {
-                // The program is ending: the showing too, and the loop after it sees the quit.
-                PostQuitMessage(static_cast<int>(message.wParam));
-                ended = true;
-                break;
-            }
-            if (message.message != WM_MOUSEMOVE) {
-                TranslateMessage(&message);
-                DispatchMessageA(&message);
-            }
-        }
-        if (ended) break;
+        if (TakeShowingMessages(hwnd_, shownAt_)) break;
         DrawFrame();
         if (card_.Step() && card_.Mode() == 0) keepRunning = false;
         // One frame a tick: the card turns at the same pace on any machine.

@@ -14,7 +14,58 @@ namespace {
 
 constexpr std::uint32_t kSplashTicks = 360;  // 5.76 seconds
 
+// Whether the showing's window has posted itself a close: one is enough to end the showing.
+bool gCloseReposted = false;
+
+// The showing's window: a close sent to it would destroy the window under the showing's loop
+// and its drawing.  It comes back posted instead, where the loop ends at it as at any close of
+// its window, and where the start-up hook takes it as it takes Alt+F4 on the card.
+LRESULT CALLBACK ShowingWindowProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_CLOSE) {
+        if (!gCloseReposted) gCloseReposted = PostMessageA(window, WM_CLOSE, 0, 0) != 0;
+        return 0;
+    }
+    const auto classProcedure = reinterpret_cast<WNDPROC>(GetClassLongPtrA(window, GCLP_WNDPROC));
+    return CallWindowProcA(classProcedure, window, message, wParam, lParam);
+}
+
+ShowingMessage ShowingMessageOf(const MSG& message, HWND window) {
+    return ShowingMessage{message.message, message.wParam, message.lParam, message.time,
+                          message.hwnd == window};
+}
+
 }  // namespace
+
+std::uint32_t BeginShowing(void* window) {
+    HWND hwnd = static_cast<HWND>(window);
+    SetShowingWindow(hwnd);
+    gCloseReposted = false;
+    SetWindowLongPtrA(hwnd, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(ShowingWindowProc));
+    return GetTickCount();
+}
+
+bool TakeShowingMessages(void* window, std::uint32_t shownAt) {
+    MSG message;
+    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
+        if (message.message == WM_QUIT) {
+            // The program is ending: the showing too, and the loop after it sees the quit.
+            PostQuitMessage(static_cast<int>(message.wParam));
+            return true;
+        }
+        switch (
+            AnswerShowingMessage(ShowingMessageOf(message, static_cast<HWND>(window)), shownAt)) {
+            case ShowingAnswer::kEnds:
+                return true;
+            case ShowingAnswer::kTakes:
+                break;
+            case ShowingAnswer::kPasses:
+                TranslateMessage(&message);
+                DispatchMessageA(&message);
+                break;
+        }
+    }
+    return false;
+}
 
 std::int32_t ShowPictureWindow(std::int32_t mode) {
     DiscardInputEvents(0);
@@ -46,8 +97,8 @@ std::int32_t ShowPictureWindow(std::int32_t mode) {
     // The whole window, its one-pixel border included, takes the rectangle.
     HWND hwnd = static_cast<HWND>(window->GetHwnd());
     SetWindowPos(hwnd, nullptr, rect.left, rect.top, width, height, SWP_NOZORDER | SWP_NOACTIVATE);
+    const std::uint32_t shownAt = BeginShowing(hwnd);
     window->Show();
-    SetShowingWindow(hwnd);
     HDC dc = AcquireWindowDC(hwnd);
     HDC previous = SetCurrentPort(dc);
     picture->DrawInto(IntRect{0, 0, width - 2, height - 2});
@@ -60,21 +111,8 @@ std::int32_t ShowPictureWindow(std::int32_t mode) {
     SetCapture(hwnd);
     for (;;) {
         if (mode == 0 && SplashTicks() - start >= kSplashTicks) break;
-        MSG message;
-        if (!PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            MsgWaitForMultipleObjects(0, nullptr, FALSE, 16, QS_ALLINPUT);
-            continue;
-        }
-        if (EndsShowing(message.message, message.wParam, message.hwnd == hwnd)) break;
-        if (message.message == WM_QUIT) {
-            // The program is ending: the showing too, and the loop after it sees the quit.
-            PostQuitMessage(static_cast<int>(message.wParam));
-            break;
-        }
-        if (message.message != WM_MOUSEMOVE) {
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-        }
+        if (TakeShowingMessages(hwnd, shownAt)) break;
+        MsgWaitForMultipleObjects(0, nullptr, FALSE, 16, QS_ALLINPUT);
     }
     ReleaseCapture();
     SetCurrentPort(previous);

@@ -1,5 +1,8 @@
 #include "ui/dialog_rules.h"
 
+#include <cstdio>
+#include <cstdlib>
+
 #include "ui/dialog.h"
 #include "ui/event_utilities.h"
 
@@ -10,6 +13,18 @@ constexpr std::int32_t kApplyKey = '+';
 constexpr std::int32_t kYesId = 6;
 constexpr std::int32_t kNoId = 7;
 constexpr std::int32_t kCancelId = 2;
+
+// Whether the text is a number, spaces around it, that is 0 ("0", "-0", " 0.0 "): "abc", or an
+// infinity a runtime does not read, reads as 0 too and is no number.
+bool IsZeroNumber(const char* text) {
+    if (!text) return false;
+    char* end = nullptr;
+    const double value = std::strtod(text, &end);
+    if (end == text) return false;
+    while (*end == ' ' || *end == '\t')
+        ++end;
+    return *end == '\0' && value == 0;
+}
 
 }  // namespace
 
@@ -41,6 +56,15 @@ bool WholeNumberWithin(const char* text, std::int32_t minimum, std::int32_t maxi
 bool RealWithin(double value, double minimum, double maximum, bool zeroRefused) {
     if (!(value >= minimum && value <= maximum)) return false;
     return !(zeroRefused && value == 0);
+}
+
+std::string RealRangeAlert(const char* name, const char* text, double minimum, double maximum,
+                           bool zeroRefused) {
+    const char* form = zeroRefused && IsZeroNumber(text) ? "%s cannot be 0. (%f to %f, not 0)"
+                                                         : "%s out of range. (%f to %f)";
+    char alert[400];
+    std::snprintf(alert, sizeof alert, form, name ? name : "", minimum, maximum);
+    return alert;
 }
 
 std::string SaveChangesText(const std::string& name, bool twoLines) {

@@ -20,6 +20,12 @@ bool WholeNumberWithin(const char* text, std::int32_t minimum, std::int32_t maxi
 // Whether a real number field's value lies from `minimum` to `maximum`; with `zeroRefused`, 0 is
 // refused too.  Not-a-number lies within no range.
 bool RealWithin(double value, double minimum, double maximum, bool zeroRefused);
+// The alert of a real number field whose text RealWithin refuses (read as atof reads it),
+// naming what is refused: a number that is 0 where 0 is refused ("%s cannot be 0. (%f to %f,
+// not 0)"); any other text, a number out of the range or no number at all, the range ("%s out
+// of range. (%f to %f)").
+std::string RealRangeAlert(const char* name, const char* text, double minimum, double maximum,
+                           bool zeroRefused);
 
 // The save question's text for a document name: on one line, or with the name on a line of its
 // own in the two-line layout.

@@ -233,9 +233,8 @@ std::int32_t K_NumberField::CheckIntegerRange() const {
 
 std::int32_t K_NumberField::CheckRealRange() const {
     if (RealWithin(GetReal(), minimum_, maximum_, zeroRefused_)) return 1;
-    char text[400];
-    std::snprintf(text, sizeof text, "%s out of range. (%f to %f)", name_,
-                  static_cast<double>(minimum_), static_cast<double>(maximum_));
-    ShowAlert(text);
+    char text[kEditFieldTextLimit + 1];
+    GetText(text, sizeof text);
+    ShowAlert(RealRangeAlert(name_, text, minimum_, maximum_, zeroRefused_).c_str());
     return 0;
 }

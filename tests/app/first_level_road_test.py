@@ -645,6 +645,17 @@ class RoadSession:
         if os.path.exists(self.profile):
             os.remove(self.profile)
 
+    def screen_grab(self, rect, name):
+        """A screen rectangle as the X screen shows it; a failed read stops the road."""
+        left, top, right, bottom = rect
+        out = os.path.join(self.work, name)
+        if os.path.exists(out):
+            os.remove(out)
+        subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (
+            right - left, bottom - top, self.s.origin[0] + left, self.s.origin[1] + top),
+            "-depth", "8", "ppm:" + out], check=True, timeout=30)
+        return Ppm(out)
+
     def file_dialog(self, title, path):
         """Types the path into the system's file dialog of that title and presses Return."""
         self.s.wait_window(caption=title, timeout=30)
@@ -957,17 +968,6 @@ class Road(RoadSession):
         log("walk view: %.0f%% of its pixels in the texture's colours" % (100 * share))
         if share <= 0.2:
             raise RoadError("the walk view shows no textured wall")
-
-    def screen_grab(self, rect, name):
-        """A screen rectangle as the X screen shows it; a failed read stops the road."""
-        left, top, right, bottom = rect
-        out = os.path.join(self.work, name)
-        if os.path.exists(out):
-            os.remove(out)
-        subprocess.run(["import", "-window", "root", "-crop", "%dx%d+%d+%d" % (
-            right - left, bottom - top, self.s.origin[0] + left, self.s.origin[1] + top),
-            "-depth", "8", "ppm:" + out], check=True, timeout=30)
-        return Ppm(out)
 
     def walk_palette_last_row(self, name):
         """The walk palette's last row (the record palette's Play, then a cell no button takes)

@@ -189,12 +189,17 @@ TEST(FrameMenus, EditItemsFollowTheEditorSelectionAndUndoStep) {
          false,
          {78, true, true, true, 0},
          {3, 4, 5, 6, 7, 9, 10, 16},
-         {1}},
+         {1, 11, 12, 13, 14}},
         {"gallery design, selection",
          false,
          {75, true, true, true, 0},
          {16},
-         {1, 3, 4, 5, 6, 7, 9, 10}},
+         {1, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14}},
+        {"the empty frame: no document, no scene",
+         false,
+         {74, false, true, true, 0},
+         {},
+         {1, 3, 4, 5, 6, 7, 9, 10, 11, 12, 13, 14, 16}},
     };
     for (const Case& c : cases) {
         const MenuItemStates states =

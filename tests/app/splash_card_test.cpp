@@ -215,37 +215,70 @@ TEST(AboutCommand, CapsLockAddsTheTumblingCardAndNtTakesThePicture) {
 
 }  // namespace
 
-TEST(SplashShowing, AKeyAButtonOrItsOwnCloseEndsItAndAModifierWaitsForItsKey) {
-    struct Case {
-        std::uint32_t message;
-        std::uintptr_t wParam;
-        bool toShowingWindow;
-        bool ends;
-    };
+// What a showing shown at a moment does with each message: the press of a key or button that
+// came after the showing ends it; a release, a modifier alone, a key's repeat and any press from
+// before it showed it takes and keeps standing; a close of its own window ends it.
+TEST(SplashShowing, AKeyOrButtonPressedAfterItShowedOrItsOwnCloseEndsIt) {
     constexpr std::uint32_t kKeyDown = 0x100, kKeyUp = 0x101, kSysKeyDown = 0x104,
                             kSysKeyUp = 0x105, kChar = 0x102, kClose = 0x10, kSysCommand = 0x112,
-                            kMouseMove = 0x200, kLeftDown = 0x201, kMiddleDouble = 0x209,
-                            kPaint = 0x0F;
-    constexpr std::uintptr_t kShift = 0x10, kCtrl = 0x11, kAlt = 0x12, kF4 = 0x73, kA = 0x41;
+                            kMouseMove = 0x200, kLeftDown = 0x201, kLeftUp = 0x202,
+                            kLeftDouble = 0x203, kRightDown = 0x204, kRightUp = 0x205,
+                            kMiddleUp = 0x208, kMiddleDouble = 0x209, kPaint = 0x0F;
+    constexpr std::uintptr_t kShift = 0x10, kCtrl = 0x11, kAlt = 0x12, kLeftShift = 0xA0,
+                             kRightAlt = 0xA5, kLeftWindows = 0x5B, kF4 = 0x73, kA = 0x41,
+                             kReturn = 0x0D;
+    constexpr std::intptr_t kRepeat = std::intptr_t{1} << 30;
+    constexpr std::uint32_t kShown = 5000;
+    constexpr auto kEnds = ShowingAnswer::kEnds, kTakes = ShowingAnswer::kTakes,
+                   kPasses = ShowingAnswer::kPasses;
+    struct Case {
+        ShowingMessage message;
+        ShowingAnswer answer;
+    };
     for (const Case& c : {
-             Case{kKeyDown, kA, true, true}, Case{kChar, kA, true, true},
-             Case{kKeyUp, kA, true, true},
+             Case{{kKeyDown, kA, 0, kShown, true}, kEnds},
+             Case{{kKeyDown, kReturn, 0, kShown + 900, false}, kEnds},
+             // The release of the Return that chose About, and its repeats while held.
+             Case{{kKeyUp, kReturn, 0, kShown + 10, true}, kTakes},
+             Case{{kKeyDown, kReturn, kRepeat, kShown + 500, true}, kTakes},
+             Case{{kChar, kA, 0, kShown + 10, true}, kTakes},
+             // A press that came before the showing showed, queued meanwhile.
+             Case{{kKeyDown, kA, 0, kShown - 1, true}, kTakes},
+             Case{{kLeftDown, 0, 0, kShown - 20, false}, kTakes},
              // Alt+F4: the Alt goes by, the F4 ends the showing.
-             Case{kSysKeyDown, kAlt, true, false}, Case{kSysKeyDown, kF4, true, true},
-             Case{kKeyDown, kShift, true, false}, Case{kKeyDown, kCtrl, true, false},
-             // A modifier pressed and let go alone still ends it.
-             Case{kSysKeyUp, kAlt, true, true}, Case{kKeyUp, kShift, true, true},
-             Case{kLeftDown, 0, false, true}, Case{kMiddleDouble, 0, false, true},
-             Case{kMouseMove, 0, true, false}, Case{kPaint, 0, true, false},
-             Case{kClose, 0, true, true}, Case{kClose, 0, false, false},
-             Case{kSysCommand, 0xF060, true, true},
-             Case{kSysCommand, 0xF063, true, true},  // Close with the system's low bits
-             Case{kSysCommand, 0xF060, false, false},
-             Case{kSysCommand, 0xF120, true, false},  // Restore
+             Case{{kSysKeyDown, kAlt, 0, kShown, true}, kTakes},
+             Case{{kSysKeyDown, kF4, 0, kShown + 1, true}, kEnds},
+             // A modifier pressed and let go alone leaves it standing.
+             Case{{kKeyDown, kShift, 0, kShown, true}, kTakes},
+             Case{{kKeyUp, kShift, 0, kShown, true}, kTakes},
+             Case{{kKeyDown, kCtrl, 0, kShown, true}, kTakes},
+             Case{{kSysKeyUp, kAlt, 0, kShown, true}, kTakes},
+             Case{{kKeyDown, kLeftShift, 0, kShown, true}, kTakes},
+             Case{{kSysKeyDown, kRightAlt, 0, kShown, true}, kTakes},
+             Case{{kKeyDown, kLeftWindows, 0, kShown, true}, kTakes},
+             Case{{kLeftDown, 0, 0, kShown, false}, kEnds},
+             Case{{kLeftDouble, 0, 0, kShown, true}, kEnds},
+             Case{{kRightDown, 0, 0, kShown, true}, kEnds},
+             Case{{kMiddleDouble, 0, 0, kShown, false}, kEnds},
+             Case{{kLeftUp, 0, 0, kShown, true}, kTakes},
+             Case{{kRightUp, 0, 0, kShown, true}, kTakes},
+             Case{{kMiddleUp, 0, 0, kShown, true}, kTakes},
+             Case{{kMouseMove, 0, 0, kShown, true}, kTakes},
+             Case{{kPaint, 0, 0, kShown, true}, kPasses}, Case{{kClose, 0, 0, kShown, true}, kEnds},
+             Case{{kClose, 0, 0, kShown - 100, true}, kEnds},
+             Case{{kClose, 0, 0, kShown, false}, kPasses},
+             Case{{kSysCommand, 0xF060, 0, kShown, true}, kEnds},
+             Case{{kSysCommand, 0xF063, 0, kShown, true}, kEnds},  // Close, the system's low bits
+             Case{{kSysCommand, 0xF060, 0, kShown, false}, kPasses},
+             Case{{kSysCommand, 0xF120, 0, kShown, true}, kPasses},  // Restore
          }) {
-        EXPECT_EQ(EndsShowing(c.message, c.wParam, c.toShowingWindow), c.ends)
-            << std::hex << c.message << " " << c.wParam << " " << c.toShowingWindow;
+        EXPECT_EQ(AnswerShowingMessage(c.message, kShown), c.answer)
+            << std::hex << c.message.message << " " << c.message.wParam << " " << c.message.lParam
+            << std::dec << " at " << c.message.time << " " << c.message.toShowingWindow;
     }
+    // The system's milliseconds wrap after 49.7 days: a press just after the wrap came after.
+    EXPECT_EQ(AnswerShowingMessage({kKeyDown, kA, 0, 3, true}, 0xFFFFFFF0u), kEnds);
+    EXPECT_EQ(AnswerShowingMessage({kKeyDown, kA, 0, 0xFFFFFFF0u, true}, 3), kTakes);
 }
 
 namespace {

@@ -5,6 +5,8 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <functional>
+#include <string>
 #include <vector>
 
 #include "app/frame_window_menus.h"
@@ -326,6 +328,74 @@ TEST_F(UiDisplay, AQuitRequestEndsTheShowingsAndIsKeptForTheLoopAfter) {
         MSG message{};
         EXPECT_TRUE(PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE));
         EXPECT_EQ(message.wParam, 3u);
+    }
+}
+
+// Names the showing's window once messages posted to it have been through its loop: the first
+// time `find` finds it, `post` posts them; from the next tick on, the window while it stands.
+std::function<HWND()> AfterPosting(std::function<HWND()> find, std::function<void(HWND)> post) {
+    return [find, post, posted = false]() mutable -> HWND {
+        HWND window = find();
+        if (window == nullptr || posted) return window;
+        post(window);
+        posted = true;
+        return nullptr;
+    };
+}
+
+// The release of the Return that chose About from the menu, a Shift, Ctrl or Alt pressed and
+// let go alone, a held key's repeat and a button's release leave either About showing
+// standing; the press of a key ends it.
+TEST_F(UiDisplay, TheAboutShowingsOutlastAReleaseAModifierAloneAndARepeat) {
+    for (const bool card : {true, false}) {
+        SCOPED_TRACE(card ? "card" : "picture");
+        const auto posted = [](HWND window) {
+            PostMessageA(window, WM_KEYUP, VK_RETURN, static_cast<LPARAM>(0xC01C0001));
+            for (const WPARAM modifier : {VK_SHIFT, VK_CONTROL}) {
+                PostMessageA(window, WM_KEYDOWN, modifier, 1);
+                PostMessageA(window, WM_KEYUP, modifier, static_cast<LPARAM>(0xC0000001));
+            }
+            PostMessageA(window, WM_SYSKEYDOWN, VK_MENU, 0x20000001);
+            PostMessageA(window, WM_KEYUP, VK_MENU, static_cast<LPARAM>(0xC0000001));
+            PostMessageA(window, WM_KEYDOWN, VK_RETURN, 0x401C0001);  // a repeat
+            PostMessageA(window, WM_LBUTTONUP, 0, MAKELPARAM(10, 10));
+        };
+        WhenShown standing(AfterPosting(card ? CardWindow : PictureWindow, posted),
+                           [](HWND window) { PostMessageA(window, WM_KEYDOWN, VK_ESCAPE, 1); });
+        EXPECT_EQ(card ? ShowAboutCard(1) : ShowPictureWindow(1), 1);
+        EXPECT_TRUE(standing.Acted());
+        EXPECT_EQ(PictureWindow(), nullptr);
+    }
+}
+
+// A close sent to a showing's window, as another program's close (End Task) is, comes while the
+// showing draws: the showing ends at it and destroys its window itself, once.
+TEST_F(UiDisplay, ACloseSentToAShowingEndsItAndLeavesItsWindowToIt) {
+    struct Case {
+        bool card;
+        UINT message;
+        WPARAM wParam;
+    };
+    for (const Case c :
+         {Case{true, WM_CLOSE, 0}, Case{false, WM_CLOSE, 0}, Case{true, WM_SYSCOMMAND, SC_CLOSE},
+          Case{false, WM_SYSCOMMAND, SC_CLOSE}}) {
+        SCOPED_TRACE(std::string(c.card ? "card " : "picture ") + std::to_string(c.message));
+        bool standsAfterTheSend = false;
+        WhenShown close(c.card ? CardWindow : PictureWindow, [&](HWND window) {
+            SendMessageA(window, c.message, c.wParam, 0);
+            SendMessageA(window, c.message, c.wParam, 0);
+            standsAfterTheSend = IsWindow(window) != 0;
+            // Gone under the showing, the window leaves it nothing to end at but a quit.
+            if (!standsAfterTheSend) PostQuitMessage(0);
+        });
+        EXPECT_EQ(c.card ? ShowAboutCard(1) : ShowPictureWindow(1), 1);
+        EXPECT_TRUE(close.Acted());
+        EXPECT_TRUE(standsAfterTheSend);
+        EXPECT_EQ(PictureWindow(), nullptr);
+        // Nothing of the closes is left for the loop after the showing.
+        MSG message{};
+        EXPECT_FALSE(PeekMessageA(&message, nullptr, WM_CLOSE, WM_CLOSE, PM_NOREMOVE));
+        PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
     }
 }
 

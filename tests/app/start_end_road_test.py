@@ -7,13 +7,16 @@ The road starts the program with galleries made large in its own gallery folders
 many times over), so that the start is slow: the start-up card stands for a few seconds, then
 the frame shows and its 2-D and 3-D galleries load for several seconds more behind their
 progress windows.  First, three starts with Alt+F4 pressed on the start-up card: each time the
-program ends by itself, with no frame left standing.  Then six starts, each with Alt+F4 pressed
+program ends by itself with exit status 0, with no frame left standing.  Then a start with a lone
+Shift pressed and let go on the card: the card stands on, and the next key ends it before its
+time.  Then six starts, each with Alt+F4 pressed
 (no click first) at a moment after the frame shows, the moments spread over the loads: while
 the palettes come up and take the keys, under the first load's progress window, between the two
 loads (the keys on a view of the frame, then of the disabled frame), under the second: each time
 the program ends by itself, with no hand to help it.  Then, with the galleries as they ship, a
 start, File > Close, which leaves the frame with no document, and Ctrl+N with no click: a new
-untitled document opens.  Last, Edit > Preferences..., the Rendering tab, a choice from its
+untitled document opens.  Then About chosen with the keys (Alt+A, Return): the About window stands
+after Return's release, and after a lone Shift, and Escape ends it.  Last, Edit > Preferences..., the Rendering tab, a choice from its
 Shading list and, with no click between, Alt+F4: the dialog closes as Cancel closes it, and the
 setting is the one it was.
 
@@ -39,6 +42,10 @@ CARD_CAPTION = "Torvex Mazewright"
 # The moments of Alt+F4 after the card is seen, one at random in each band, in seconds: the card
 # stands for 5.76 s from its showing, and seeing it takes the probe a while.
 CARD_BANDS = ((0.0, 0.5), (0.5, 1.0), (1.0, 1.5))
+# How long the start-up card stands by itself, from its showing.
+CARD_SECONDS = 5.76
+# How long a showing may take to see a key: it looks at its queue every 16 ms.
+KEY_SEEN = 0.8
 # The moments of Alt+F4 after the frame shows: one at random in each band, in seconds.  With the
 # galleries GALLERY_COPIES times over, the palettes have the keys for the first half second or
 # so, then the 2-D gallery loads for some 4 s and the 3-D one for some 6 s (less on an idle
@@ -138,8 +145,95 @@ class StartEndRoad(RoadSession):
                                 % (pressed, END_BOUND, windows, keys))
             status = self.s.program.returncode
             self.s.program = None
-            log("Alt+F4 %.2f s after the start-up card was seen: the program ended (status %s)"
-                % (pressed, status))
+            if status != 0:
+                raise RoadError("Alt+F4 %.2f s after the start-up card was seen ended the program "
+                                "with exit status %s, not 0" % (pressed, status))
+            log("Alt+F4 %.2f s after the start-up card was seen: the program ended (status 0)"
+                % pressed)
+
+    # -- 1b. a lone Shift on the start-up card --
+
+    def learn_card(self):
+        """Where the start-up card shows and what it shows, from a start seen through the
+        probe: later starts watch that rectangle of the X screen, which is read much faster
+        than the probe reads windows, so that the card's own time ends nothing unseen."""
+        self.s.start()
+        rect = wait_for("the start-up card", self.card_shown, 60, step=0.05)
+        self.s.find_origin()
+        self.card_rect = rect
+        self.card_picture = self.screen_grab(rect, "card.ppm")
+        self.s.stop()
+        if not self.card_on_screen(self.card_picture):
+            raise RoadError("the start-up card's picture could not be read from the screen")
+
+    def card_on_screen(self, grab=None):
+        """Whether the card's rectangle shows the card as it was learnt (most of its pixels)."""
+        grab = grab or self.screen_grab(self.card_rect, "card-now.ppm")
+        if (grab.width, grab.height) != (self.card_picture.width, self.card_picture.height):
+            return False
+        return changed_pixels(self.card_picture, grab) * 10 < grab.width * grab.height
+
+    def look_at_card(self):
+        """When the look began, whether the card showed and when the look ended."""
+        began = time.monotonic()
+        shown = self.card_on_screen()
+        return began, shown, time.monotonic()
+
+    def start_and_see_card(self):
+        """Starts the program and watches for its start-up card; answers the moment before which
+        it had not shown (when the last look that did not see it began): the card ends by
+        itself no sooner than CARD_SECONDS after it."""
+        not_before = time.monotonic()
+        deadline = not_before + 60
+        self.s.start()
+        while True:
+            began, shown, _ = self.look_at_card()
+            if shown:
+                return not_before
+            if began > deadline:
+                raise RoadError("timed out waiting for the start-up card")
+            not_before = began
+            time.sleep(0.02)
+
+    def lone_shift_keeps_card(self):
+        """A lone Shift pressed and let go on the card leaves it standing; a key pressed then ends
+        it.  A start where the card's own time could have ended it proves nothing and is taken
+        again."""
+        self.learn_card()
+        for attempt in range(1, 4):
+            own_end = self.start_and_see_card() + CARD_SECONDS
+            self.s.keys("shift")
+            time.sleep(KEY_SEEN)
+            _, shown, looked = self.look_at_card()
+            if not shown and looked < own_end:
+                raise RoadError("a lone Shift ended the start-up card (gone %.2f s before its "
+                                "time)" % (own_end - looked))
+            if shown:
+                self.s.keys("space")
+                pressed = time.monotonic()
+                while True:
+                    began, shown, looked = self.look_at_card()
+                    if not shown:
+                        break
+                    if began > pressed + 2 * KEY_SEEN and looked < own_end:
+                        raise RoadError("the start-up card stood %.2f s after a key was pressed "
+                                        "on it" % (began - pressed))
+                    if began > pressed + END_BOUND:
+                        raise RoadError("the start-up card never ended")
+                    time.sleep(0.02)
+                self.s.stop()
+                if looked < own_end:
+                    log("a lone Shift on the start-up card left it standing; a key ended it %.2f s "
+                        "before its time" % (own_end - looked))
+                    return
+                log("start %d: the card ended when its own time could end it: taken again"
+                    % attempt)
+            else:
+                self.s.stop()
+                log("start %d: the card was gone when its own time could end it: taken again"
+                    % attempt)
+        raise RoadError("in three starts no lone Shift and key came on the start-up card before "
+                        "its own time")
 
     # -- 2. Alt+F4 in the first seconds after the frame shows --
 
@@ -194,7 +288,53 @@ class StartEndRoad(RoadSession):
                             "none; the keys go to %s" % self.where_keys_go())
         log("Ctrl+N in the frame with no document opens a new one")
 
-    # -- 4. Alt+F4 on Preferences after a Shading choice --
+    # -- 4. About chosen with the keys --
+
+    def about_shown(self):
+        """The About window's rectangle while it shows, else None."""
+        return next((rect for cls, caption, rect in self.s.top_windows()
+                     if cls == WINDOID and caption == CARD_CAPTION), None)
+
+    def about_drawn(self):
+        """Whether the About window shows its picture: many colours, none of them most of it."""
+        picture = self.s.pixels(CARD_CAPTION, name="about.ppm")
+        counts = picture.colours()
+        return len(counts) > 50 and max(counts.values()) < picture.width * picture.height // 2
+
+    def about_stands(self, after):
+        if not self.about_shown():
+            raise RoadError("the About window was gone %s" % after)
+        if not self.about_drawn():
+            raise RoadError("the About window showed no picture %s" % after)
+
+    def about_with_keys(self):
+        self.s.wait_for_keys(FRAME_UNTITLED, "the frame", lambda r: r.get("active") and
+                             r["active"][0] == FRAME_CLASS and not r.get("menu-mode"))
+        self.s.keys("alt+a")
+        self.s.wait_for_menu_keys("the About menu")
+        # Return held until the About window shows, then let go, as a slow hand does.
+        self.s.xdotool("keydown", "Return")
+        try:
+            wait_for("the About window", self.about_shown, 20, step=0.05)
+        except RoadError:
+            raise RoadError("About chosen with Return was never seen while Return was held (its "
+                            "repeats end it?)")
+        finally:
+            self.s.xdotool("keyup", "Return")
+        time.sleep(1.0)
+        self.about_stands("1 s after the release of the Return that chose it")
+        self.s.keys("shift")
+        time.sleep(1.0)
+        self.about_stands("1 s after a lone Shift")
+        self.s.keys("Escape")
+        try:
+            wait_for("the About window to end", lambda: self.about_shown() is None, 10)
+        except RoadError:
+            raise RoadError("Escape did not end the About window")
+        log("About chosen with the keys stands after Return's release and a lone Shift; Escape "
+            "ends it")
+
+    # -- 5. Alt+F4 on Preferences after a Shading choice --
 
     def preferences(self):
         return next((w for w in self.s.describe(caption=PREFERENCES) if w.visible), None)
@@ -244,8 +384,8 @@ class StartEndRoad(RoadSession):
         log("Alt+F4 on Preferences after a Shading choice closes it as Cancel does")
 
     def run(self):
-        drive(self, [self.alt_f4_on_card, self.alt_f4_at_start, self.ctrl_n_after_close,
-                     self.alt_f4_on_preferences])
+        drive(self, [self.alt_f4_on_card, self.lone_shift_keeps_card, self.alt_f4_at_start,
+                     self.ctrl_n_after_close, self.about_with_keys, self.alt_f4_on_preferences])
 
 
 def main():

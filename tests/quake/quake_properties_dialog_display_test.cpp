@@ -306,9 +306,10 @@ TEST_F(SurfacePropertiesDisplay, CancelKeepsTheValuesAndRevertStaysOpen) {
     EXPECT_EQ(document_->IsModified(), 0);
 }
 
-// A scale divides the texture's axes: OK refuses one that is 0, not finite or beyond the largest
-// either way with the field's range alert, the dialog stays open with the focus on the field,
-// and nothing reaches the target until OK takes good values.
+// A scale divides the texture's axes: OK refuses one that is 0 with an alert that says 0 is
+// refused, and text that is no number or a number not finite or beyond the largest either way
+// with the field's range alert; the dialog stays open with the focus on the field, and nothing
+// reaches the target until OK takes good values.
 TEST_F(SurfacePropertiesDisplay, OkRefusesAScaleThatIsZeroOrNotFinite) {
     struct Case {
         const char* scaleX;
@@ -317,10 +318,12 @@ TEST_F(SurfacePropertiesDisplay, OkRefusesAScaleThatIsZeroOrNotFinite) {
     };
     const char* const kX = "X Scale out of range. (-65536.000000 to 65536.000000)";
     const char* const kY = "Y Scale out of range. (-65536.000000 to 65536.000000)";
+    const char* const kZeroX = "X Scale cannot be 0. (-65536.000000 to 65536.000000, not 0)";
+    const char* const kZeroY = "Y Scale cannot be 0. (-65536.000000 to 65536.000000, not 0)";
     const Case cases[] = {
         {"1e999", "1", kX},      {"1", "inf", kY},
-        {"nan", "1", kX},        {"0", "1", kX},
-        {"1", "-0", kY},         {"abc", "1", kX},
+        {"nan", "1", kX},        {"0", "1", kZeroX},
+        {"1", "-0", kZeroY},     {"abc", "1", kX},
         {"1", "1e5", kY},        {"-70000", "1", kX},
         {"-0.5", "2", nullptr},  {"65536", "-65536", nullptr},
         {"0.001", "1", nullptr},
@@ -342,7 +345,8 @@ TEST_F(SurfacePropertiesDisplay, OkRefusesAScaleThatIsZeroOrNotFinite) {
             steps.push_back([&](K_SurfacePropertiesDialog*, HWND dialog) {
                 const std::vector<HWND> fields = ChildrenOfClass(dialog, "Edit");
                 ASSERT_EQ(fields.size(), 5u);
-                refocused = GetFocus() == fields[c.refusal == kX ? 3 : 4];
+                const bool x = c.refusal == kX || c.refusal == kZeroX;
+                refocused = GetFocus() == fields[x ? 3 : 4];
                 TypeAlignment(dialog, {"1", "2", "3", "4", "0.25"});
                 PressDialogButton(dialog, "OK");
             });

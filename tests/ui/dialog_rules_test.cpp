@@ -81,6 +81,26 @@ TEST(DialogRulesTest, ARealFieldTakesAFiniteValueWithinItsRangeAndZeroOnlyWhenAl
     }
 }
 
+// The alert names what is refused: a number that is 0 where 0 is, any other text with the range.
+TEST(DialogRulesTest, TheRealRangeAlertNamesZeroWhereZeroIsRefused) {
+    const char* const kRange = "X Scale out of range. (-8.000000 to 8.000000)";
+    const char* const kZero = "X Scale cannot be 0. (-8.000000 to 8.000000, not 0)";
+    struct Case {
+        const char* text;
+        bool zeroRefused;
+        const char* alert;
+    };
+    const Case cases[] = {
+        {"0", true, kZero},    {"-0", true, kZero},      {" 0.000 ", true, kZero},
+        {"9", true, kRange},   {"-1e999", true, kRange}, {"inf", true, kRange},
+        {"nan", true, kRange}, {"abc", true, kRange},    {"0x", true, kRange},
+        {"", true, kRange},    {"0", false, kRange},     {"-9", false, kRange},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(RealRangeAlert("X Scale", c.text, -8, 8, c.zeroRefused), c.alert)
+            << '"' << c.text << '"';
+}
+
 TEST(DialogRulesTest, TheSaveAndDiscardQuestionsNameTheDocument) {
     EXPECT_EQ(SaveChangesText("Hall", false), "Save changes to \"Hall\"?");
     EXPECT_EQ(SaveChangesText("Hall", true), "Save changes to:\n\"Hall\"?");
