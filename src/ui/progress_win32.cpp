@@ -4,8 +4,12 @@
 
 #include "core/progress.h"
 #include "core/progress_platform.h"
+#include "core/ticks.h"
 #include "ui/progress_window.h"
 #include "ui/window_host.h"
+
+// The least time between two refreshes of the info bar's memory figure: one tick.
+constexpr std::uint32_t kInfoBarRefreshInterval = 16;
 
 void PlatformOpenProgress(std::int32_t mode) {
     if (gProgressWindow) return;
@@ -48,6 +52,14 @@ void PlatformShowProgressCredits(K_Offscreen* picture, const char* text, std::in
     if (gProgressWindow) gProgressWindow->ShowCredits(picture, text, length);
 }
 
+// Every step refreshes the info bar's memory figure, which asks the system for its memory: once
+// a tick is enough, as a read steps twice an object.
 void PlatformRefreshInfoBar() {
+    static bool refreshed = false;
+    static std::uint32_t lastRefresh = 0;
+    const std::uint32_t now = TickCount();
+    if (refreshed && now - lastRefresh < kInfoBarRefreshInterval) return;
+    refreshed = true;
+    lastRefresh = now;
     ShellRefreshInfoBar();
 }

@@ -35,7 +35,10 @@ public:
     // Lays the window out for its lines, shows it and pumps; the result code.
     std::int32_t LayoutAndPump();
     // Draws the bar at the value and pumps; the result code (non-zero once the button was
-    // pressed, and then nothing is drawn or pumped).
+    // pressed, and then nothing is drawn or pumped).  A step that moves the bar by no pixel
+    // draws nothing and pumps only when a tick has passed since the last pump: a read steps
+    // twice an object, and under a slow window system a look at the queue costs more than the
+    // object.
     std::int32_t Step(std::int32_t value);
     void ShowCredits(K_Offscreen* picture, const char* text, std::int32_t length);
     // With credits shown and a button, waits for "OK" under "Finished loading."; then closes.
@@ -62,6 +65,8 @@ private:
     double scale_ = 0;
     std::int32_t value_ = 0;
     std::int32_t maximum_ = 0;
+    std::int32_t drawnFill_ = -1;  // the bar's filled width as last drawn; -1 before any
+    std::uint32_t lastPump_ = 0;   // the tick count at the last pump
     IntRect bar_;
     char progressTitle_[kDialogTitleSize] = {};
     K_TextLabel* creditsLabel_ = nullptr;

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "core/progress.h"
+#include "core/ticks.h"
 #include "draw/offscreen.h"
 #include "draw/port_win32.h"
 #include "ui/progress_layout.h"
@@ -24,6 +25,8 @@ HWND Hwnd(NativeWindow window) {
 constexpr RgbColor kBarBackground{0xCCCD, 0xCCCD, 0xFFFF};
 constexpr RgbColor kBarFill{0x451F, 0x451F, 0x451F};
 constexpr std::int32_t kStepReason = -1;
+// The least time between two looks at the queue while the bar stands still: one tick.
+constexpr std::uint32_t kProgressPumpInterval = 16;
 constexpr std::int32_t kLineDrop = 5;
 constexpr std::int32_t kCancelResult = 3;
 constexpr std::int32_t kStopResult = 1;
@@ -187,6 +190,7 @@ std::int32_t K_ProgressWindow::LayoutAndPump() {
     owner_->SetTitle(progressTitle_);
     owner_->MoveTo(layout.client);
     bar_ = layout.bar;
+    drawnFill_ = -1;
     ComputeScale();
     if (button_) button_->SetBounds(layout.button);
     ShowAndFocus();
@@ -198,10 +202,17 @@ std::int32_t K_ProgressWindow::LayoutAndPump() {
 std::int32_t K_ProgressWindow::Step(std::int32_t value) {
     if (result_) return 1;
     value_ = value;
-    const std::int32_t right = bar_.right;
-    bar_.right = bar_.left + ProgressFillWidth(value, maximum_, scale_, Width(bar_));
-    Update(kStepReason);
-    bar_.right = right;
+    const std::int32_t fill = ProgressFillWidth(value, maximum_, scale_, Width(bar_));
+    const std::uint32_t now = TickCount();
+    if (fill == drawnFill_ && now - lastPump_ < kProgressPumpInterval) return result_;
+    if (fill != drawnFill_) {
+        const std::int32_t right = bar_.right;
+        bar_.right = bar_.left + fill;
+        Update(kStepReason);
+        bar_.right = right;
+        drawnFill_ = fill;
+    }
+    lastPump_ = now;
     Pump(true);
     return result_;
 }
@@ -277,6 +288,7 @@ void K_ProgressWindow::ShowCredits(K_Offscreen* picture, const char* text, std::
     }
     window->MoveTo(layout.client);
     bar_ = layout.bar;
+    drawnFill_ = -1;
     ComputeScale();
     if (button_) button_->SetBounds(layout.button);
     for (K_TextLabel* line : {line1_, line2_, third_})

@@ -122,6 +122,26 @@ TEST_F(ProgressDisplay, CancelPressedDuringAStep) {
     EXPECT_TRUE(IsWindow(static_cast<HWND>(frame_->Hwnd())));
 }
 
+// A read steps the bar twice an object, mostly by less than a pixel: such a step neither draws
+// nor looks at the queue each time, yet a press of Cancel meanwhile still stops the work within
+// a tick or two, and the bar drawn at the last step that moved it stays.
+TEST_F(ProgressDisplay, CancelIsSeenWhileTheBarStandsStill) {
+    ASSERT_EQ(OpenProgress(), 0);
+    SetProgressMaximum(1 << 30);
+    PumpProgress();
+    EXPECT_EQ(StepProgress(1), 0);
+    HWND window = static_cast<HWND>(gProgressWindow->OwnerWindow()->GetHwnd());
+    HWND cancel = FindChild(window, "Button", "Cancel");
+    ASSERT_NE(cancel, nullptr);
+    PostMessageA(cancel, BM_CLICK, 0, 0);
+    const DWORD start = GetTickCount();
+    std::int32_t steps = 0;
+    while (StepProgress(1) == 0 && GetTickCount() - start < 5000)
+        ++steps;
+    EXPECT_NE(StepProgress(1), 0) << "Cancel unseen after " << steps << " steps";
+    EXPECT_GT(GetProgressValue(), 1);
+}
+
 // Closing the window (Alt+F4, the window menu's Close) is its button's press; without a button the
 // window stays and the work runs on.  A request to end the program that arrives meanwhile ends the
 // work too, and stays for the message loop.
