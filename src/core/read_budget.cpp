@@ -29,6 +29,10 @@ bool ReadBudget::TakeObject() {
     return Hold(&objects_, 1, limits_.objects);
 }
 
+bool ReadBudget::TakeCost(std::int64_t bytes) {
+    return Hold(&costBytes_, bytes, limits_.costBytes);
+}
+
 bool ReadBudget::EnterPart() {
     if (spent_) return false;
     if (openParts_ >= limits_.partDepth) {

@@ -1,13 +1,13 @@
 // ReadBudget: what one read of a document or a library item may take as a whole.
 //
 // A file of a few megabytes can hold compressed parts one after another or one inside another,
-// each inflating to many times its bytes, blocks that the reader keeps a copy of, and objects
-// that each cost the reader far more memory than the few bytes they take in the file.  Bounding
-// each part, chunk or object on its own leaves their number free; so every byte inflated from
-// every part, every kept block and attachment list of every part and every object made count
-// against the one budget of the read, wherever they stand and in whatever order they come, and
-// the first share passed ends the read.  The stream carries the budget (K_Stream::Budget), and a
-// stream inflated from it carries the same one.  Portable.
+// each inflating to many times its bytes, and objects, meshes and features that each cost the
+// reader far more memory than the few bytes they take in the file.  Bounding each part, chunk or
+// object on its own leaves their number free; so every byte inflated from every part and the
+// memory of everything the read makes (its cost, charged before it is made wherever its counts
+// tell it) count against the one budget of the read, wherever they stand and in whatever order
+// they come, and the first share passed ends the read.  The stream carries the budget
+// (K_Stream::Budget), and a stream inflated from it carries the same one.  Portable.
 #pragma once
 
 #include <cstdint>
@@ -20,6 +20,7 @@ struct ReadLimits {
     std::int64_t blockBytes = INT64_MAX;       // the blocks the reader keeps whole (names, data)
     std::int64_t attachmentBytes = INT64_MAX;  // the attachment lists it keeps
     std::int64_t objects = INT64_MAX;          // objects and groups made
+    std::int64_t costBytes = INT64_MAX;        // the memory of what the read makes, all told
     std::int32_t partDepth = INT32_MAX;        // compressed parts open one inside another
 };
 
@@ -33,6 +34,7 @@ public:
     bool TakeBlockBytes(std::int64_t bytes);
     bool TakeAttachmentBytes(std::int64_t bytes);
     bool TakeObject();
+    bool TakeCost(std::int64_t bytes);
     // A compressed part begins inside those open: false past the depth allowed (then the part
     // must not be read, and LeavePart not called).
     bool EnterPart();
@@ -45,6 +47,7 @@ public:
     std::int64_t BlockBytes() const { return blockBytes_; }
     std::int64_t AttachmentBytes() const { return attachmentBytes_; }
     std::int64_t Objects() const { return objects_; }
+    std::int64_t CostBytes() const { return costBytes_; }
 
 private:
     bool Hold(std::int64_t* used, std::int64_t more, std::int64_t most);
@@ -54,6 +57,7 @@ private:
     std::int64_t blockBytes_ = 0;
     std::int64_t attachmentBytes_ = 0;
     std::int64_t objects_ = 0;
+    std::int64_t costBytes_ = 0;
     std::int32_t openParts_ = 0;
     bool spent_ = false;
 };

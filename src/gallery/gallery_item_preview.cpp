@@ -12,6 +12,7 @@
 #include "math/transform.h"
 #include "model/chunk_tags.h"
 #include "model/model_object.h"
+#include "model/read_cost.h"
 #include "model/surface.h"
 #include "model/surface_feature.h"
 #include "textures/texture_manager.h"
@@ -23,7 +24,6 @@ constexpr std::int32_t kWholeUnit = 0x10000;
 constexpr std::int32_t kObserverHeight = 66;
 constexpr std::int32_t kPolygonFeature = 6;
 constexpr std::int32_t kBothSides = 1;
-constexpr std::int32_t kToTheFront = -32000;
 
 std::int32_t Fraction(Fixed value) {
     return value & 0xFFFF;
@@ -67,6 +67,11 @@ bool ReadFeature(K_Stream* stream, K_ModelObject* holder, const K_Scale* units,
         feature->Dispose();
         return true;
     }
+    // Charged against the item's budget before it is placed on the surface.
+    if (!ChargeReadCost(stream, FeatureReadCost(feature))) {
+        feature->Dispose();
+        return false;
+    }
     if (units) {
         std::int32_t ratio = 0;
         const std::int32_t scale = FeatureScaleRatio(*units, &ratio);
@@ -80,10 +85,35 @@ bool ReadFeature(K_Stream* stream, K_ModelObject* holder, const K_Scale* units,
         feature->Dispose();
         return true;
     }
-    surface->MoveFeature(feature, kToTheFront, kBothSides);
     feature->UpdateTextureMapping();
     ++preview->features;
     return true;
+}
+
+void ReverseFeatures(K_Array* list, std::int32_t low, std::int32_t high) {
+    for (; low < high; ++low, --high) {
+        void* a = list->PointerAt(low);
+        void* b = list->PointerAt(high);
+        list->Set(low, &b);
+        list->Set(high, &a);
+    }
+}
+
+// Each feature read is shown in front of those before it: the features appended after the
+// `kept` ones that were there are put before them in the reverse of their order, all at once
+// rather than each moved to the front as it comes.
+void PutReadFeaturesInFront(K_ModelObject* holder, std::int32_t kept) {
+    K_Surface* surface = holder ? holder->FindSurface(holder->PolygonCount() - 1) : nullptr;
+    K_Array* list = surface ? surface->FeatureList(kBothSides) : nullptr;
+    if (!list || list->Count() <= kept) return;
+    ReverseFeatures(list, 0, list->Count() - 1);
+    ReverseFeatures(list, list->Count() - kept, list->Count() - 1);
+}
+
+std::int32_t FeaturesOf(K_ModelObject* holder) {
+    K_Surface* surface = holder ? holder->FindSurface(holder->PolygonCount() - 1) : nullptr;
+    const K_Array* list = surface ? surface->FeatureList(kBothSides) : nullptr;
+    return list ? list->Count() : 0;
 }
 
 }  // namespace
@@ -95,6 +125,9 @@ void ReadItemIntoPreview(K_Stream* stream, K_Gallery* host, ItemPreview* preview
     bool haveOffset = false;
     FixedVector3 offset{};
     bool stop = false;
+    const std::int32_t keptFeatures = FeaturesOf(preview->featureHolder);
+    // The prism's boxes follow its features once they are all placed.
+    const DeferredBoxes deferred(preview->featureHolder);
     while (!stop) {
         const std::uint32_t tag = stream->ReadChunkTag();
         if (tag == 0) break;
@@ -136,6 +169,7 @@ void ReadItemIntoPreview(K_Stream* stream, K_Gallery* host, ItemPreview* preview
         stream->EndChunk();
     }
     delete units;
+    PutReadFeaturesInFront(preview->featureHolder, keptFeatures);
     for (std::int32_t i = 0; i < preview->root->ChildCount(); ++i)
         preview->root->ChildAt(i)->RefreshTextureCoords();
 }

@@ -25,6 +25,7 @@
 #include "math/fixed.h"
 #include "math/fixed_vector.h"
 #include "math/int_types.h"
+#include "model/read_cost.h"
 #include "walk/walk_node.h"
 
 class K_AttachmentList;
@@ -145,26 +146,31 @@ public:
     // user: 16 MB is an anchor of 256 bytes on each of 65,536 objects, while a body that claims
     // more is refused before its blocks are read.
     static constexpr std::int64_t kMostBlockBytes = std::int64_t{16} << 20;
-    // What the attachment lists of the whole scene may hold together, pooled the same way.  An
-    // imported entity carries a Quake record of about 2 KB and the keys kept beside it: 32 MB is
-    // well over 10,000 entities, where a Quake level has at most a few thousand.
-    static constexpr std::int64_t kMostAttachmentBytes = std::int64_t{32} << 20;
-    // The most objects and groups one read of a document or a library item makes: each costs
-    // a few kilobytes however few bytes it takes in the file, so their number, not the file's
-    // size, bounds the memory of a read.  Far above the largest real level (about 6,000
-    // objects) and the 64,000 boxes of the largest imports tried.
-    static constexpr std::int64_t kMostObjectsRead = 100000;
+    // What the attachment lists of the whole scene may hold together, pooled the same way, so
+    // that a body of nothing but lists is refused before it is all inflated.  An imported entity
+    // carries a Quake record of about 2 KB and its kept keys, some 2.3 KB of lists: 128 MB is
+    // over 55,000 entities, where a Quake level has at most a few thousand; the cost share below
+    // ends a read of as many such entities first.
+    static constexpr std::int64_t kMostAttachmentBytes = std::int64_t{128} << 20;
+    // The memory all that one read of a document or a library item builds may take (see
+    // model/read_cost.h): its objects, their shapes, surfaces and features, and the lists and
+    // blocks they keep.  A box costs about 5 KB, an imported entity with its lists about 7 KB:
+    // this is some 80,000 boxes or 50,000 entities, far above the largest real level (about
+    // 6,000 objects) and the 64,000 boxes of the largest imports tried, while the inflated
+    // bodies below and this together stay within some 640 MB whatever the file holds.
+    static constexpr std::int64_t kMostReadCost = std::int64_t{320} << 20;
     // What all the compressed parts of one read may inflate to together, whether they come one
     // after another or one inside another.  An imported brush takes about 2 KB of the body (its
-    // mesh and each face's texture, alignment and kept plane), so this holds the bound of such
-    // objects with room: some twenty times the largest real level.
+    // mesh and each face's texture, alignment and kept plane), so this holds the cost bound of
+    // such objects with room.
     static constexpr std::int64_t kMostInflatedBytesRead = std::int64_t{256} << 20;
     // Compressed parts open one inside another: the program writes one part a document and
     // never nests one, and each level holds its inflated body while the next one is read.
     static constexpr std::int32_t kMostCompressedPartDepth = 8;
     // The budget of one read of a document or a library item (core/read_budget.h): the bytes
-    // all its compressed parts inflate to, the blocks above, the objects and how deep its
-    // compressed parts may nest.
+    // all its compressed parts inflate to, the blocks and lists above, the cost of what it
+    // builds and how deep its compressed parts may nest.  Objects are counted, not bounded: the
+    // cost holds them.
     static ReadLimits ReadLimitsOfOneRead();
     // The object's texture chunk 'PLTX': the transfer numbers of its inner and outer textures
     // (each only when set).  0 or the first failure.
@@ -287,8 +293,14 @@ public:
     // Rebuilds vertices, the walk node, faces and the local box from the shape.
     void BuildGeometry();
     // The local box from the walk nodes' local boxes and the world box from their world boxes
-    // (each node brought to the world placement first); faces' features widen both.
+    // (each node brought to the world placement first); faces' features widen both.  While
+    // deferred (DeferredBoxes), only noted, and made once when the last deferral ends.
     void UpdateBoxes();
+    // Each feature placed or updated updates its object's boxes, which looks at every feature of
+    // the object and relights them all: a batch of them defers the update to its end, so that
+    // placing n features takes time linear in n.  Deferrals nest.
+    void DeferBoxes() { ++boxesDeferred_; }
+    void EndDeferredBoxes();
 
     // ---- shape fields ----
     std::int32_t OutlinePointCount() const { return outline_ ? outline_->Count() : 0; }
@@ -340,6 +352,17 @@ public:
     void SetPrismForm(std::int32_t form, std::int32_t segments);
     // SetPrismForm with the current form, for segmented domes only.
     void SetDomeSegments(std::int32_t segments);
+
+    // What the shape makes once built, as a read charges it (model/read_cost.h): nothing for a
+    // prism whose counts leave it unbuilt, a group or the world.
+    ShapeCounts ShapeCountsOfRead() const;
+    // A prism of this one's form with `points` outline points.
+    ShapeCounts PrismShapeCounts(std::int64_t points) const;
+    // Whether polygon i's slot is written as a 'SURF' chunk; *saved: its surface when that is
+    // written too, else null.
+    bool WritesSurfaceChunk(std::int32_t i, K_Surface** saved) const;
+    // How many slots WritesSurfaceChunk looks at.
+    std::int32_t SurfaceChunkSlots() const;
 
     // ---- surface slots ----
     // Sets the slot count, the new slots null; creates the list when missing.  0 or -4.
@@ -596,6 +619,8 @@ protected:
     // one filed.  Failing to make it leaves it null for good (then linking tests every sibling).
     WalkNodeIndex* nodeIndex_ = nullptr;
     bool nodeIndexFailed_ = false;
+    std::int32_t boxesDeferred_ = 0;      // DeferBoxes not yet ended
+    bool boxesPending_ = false;           // UpdateBoxes asked for while deferred
     bool lightingDeferred_ = false;       // while read as a child into a parent with lights
     std::int32_t groupChildren_ = 0;      // how many children are groups
     std::int32_t childrenLeftOut_ = 0;    // by its last read
@@ -610,3 +635,19 @@ K_ModelObject* NewPlainModelObject();
 // counter-clockwise both ways round (a self-crossing one can be) is left as it is, so that it
 // does not turn over at every build.  1 when the outline was reversed, else 0.
 std::int32_t PutOutlineInStandingOrder(K_Array* outline);
+
+// Defers the boxes of `object` (K_ModelObject::DeferBoxes) while the scope lasts.
+class DeferredBoxes {
+public:
+    explicit DeferredBoxes(K_ModelObject* object) : object_(object) {
+        if (object_) object_->DeferBoxes();
+    }
+    ~DeferredBoxes() {
+        if (object_) object_->EndDeferredBoxes();
+    }
+    DeferredBoxes(const DeferredBoxes&) = delete;
+    DeferredBoxes& operator=(const DeferredBoxes&) = delete;
+
+private:
+    K_ModelObject* object_;
+};

@@ -5,6 +5,7 @@
 //   bottom: the bottom cap (the last ring, descending) or the bottom apex fan.
 // Within every row the face at position i spans the outline edge from point i - 1 to point i.
 // Rings run from the top (the greater extent; the extent2 end when both are equal) down.
+#include <algorithm>
 #include <cmath>
 #include <initializer_list>
 
@@ -181,16 +182,45 @@ FixedVector3 K_ModelObject::GetPolygonNormal(std::int32_t index) const {
 // ---- validity --------------------------------------------------------------------------------
 
 std::int32_t K_ModelObject::ShapeVertexCount() const {
-    const std::int64_t n = OutlinePointCount();
+    const std::int64_t count = PrismShapeCounts(OutlinePointCount()).vertices;
+    return count > kMaxShapeVertices ? kMaxShapeVertices + 1 : static_cast<std::int32_t>(count);
+}
+
+// Each side polygon is counted with four corners (a dome's top row has three) and each cap with
+// every outline point.
+ShapeCounts K_ModelObject::PrismShapeCounts(std::int64_t points) const {
+    ShapeCounts counts;
+    const std::int64_t n = points;
     const std::int64_t s = segments_;
-    std::int64_t count = 0;
     if (form_ == kFormFlat) {
-        count = 2 * n;
+        counts.vertices = 2 * n;
     } else {
         const std::int64_t perDome = (s - 1) * n + 1;
-        count = n + (IsDoubleForm(form_) ? 2 : 1) * perDome;
+        counts.vertices = n + (IsDoubleForm(form_) ? 2 : 1) * perDome;
     }
-    return count > kMaxShapeVertices ? kMaxShapeVertices + 1 : static_cast<std::int32_t>(count);
+    const std::int64_t rows = std::max<std::int64_t>(RowCount(), 0);
+    counts.polygons = n * rows + 2;
+    counts.corners = 4 * n * rows + 2 * n;
+    return counts;
+}
+
+ShapeCounts K_ModelObject::ShapeCountsOfRead() const {
+    ShapeCounts counts;
+    if (IsPrism()) {
+        counts = PrismShapeCounts(OutlinePointCount());
+        // A shape past the bounds is never built.
+        if (counts.vertices > kMaxShapeVertices || counts.polygons > kMaxShapeVertices)
+            counts = ShapeCounts{};
+    } else if (IsMesh() && meshVertices_ && meshPolygons_) {
+        counts.vertices = meshVertices_->Count();
+        counts.polygons = meshPolygons_->Count();
+        for (std::int32_t p = 0; p < meshPolygons_->Count(); ++p) {
+            const auto* indices = static_cast<const K_Array*>(meshPolygons_->PointerAt(p));
+            counts.corners += indices ? indices->Count() : 0;
+        }
+    }
+    counts.slices = slicePlanes_ ? slicePlanes_->Count() : 0;
+    return counts;
 }
 
 std::int32_t K_ModelObject::IsValidMesh() const {
@@ -275,6 +305,10 @@ K_WalkFace* K_ModelObject::GetFace(std::int32_t index) const {
 }
 
 void K_ModelObject::UpdateBoxes() {
+    if (boxesDeferred_ > 0) {
+        boxesPending_ = true;
+        return;
+    }
     WalkBox local;
     WalkBox world;
     for (std::int32_t i = 0; i < WalkNodeCount(); ++i) {
@@ -288,6 +322,13 @@ void K_ModelObject::UpdateBoxes() {
     }
     localBounds_ = local;
     worldBounds_ = world;
+}
+
+void K_ModelObject::EndDeferredBoxes() {
+    if (boxesDeferred_ > 0 && --boxesDeferred_ > 0) return;
+    if (!boxesPending_) return;
+    boxesPending_ = false;
+    UpdateBoxes();
 }
 
 // ---- building --------------------------------------------------------------------------------

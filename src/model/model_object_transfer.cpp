@@ -23,6 +23,7 @@
 #include "model/chunk_tags.h"
 #include "model/light.h"
 #include "model/model_object.h"
+#include "model/read_cost.h"
 #include "model/source_plane.h"
 #include "model/surface.h"
 #include "walk/model_holder.h"
@@ -306,17 +307,27 @@ std::int32_t K_ModelObject::WriteChildren(K_Stream* stream) {
     return result != 0 ? result : stream->Failure();
 }
 
-// One 'SURF' chunk per polygon whose surface needs saving or whose face keeps its plane.
-std::int32_t K_ModelObject::WriteSurfaces(K_Stream* stream) {
-    std::int32_t result = 0;
+std::int32_t K_ModelObject::SurfaceChunkSlots() const {
     std::int32_t slots = surfaces_ ? surfaces_->Count() : 0;
     if (sourcePlanes_ && sourcePlanes_->Count() > 0) slots = PolygonCount();
-    slots = ClampedCount(slots);
+    return ClampedCount(slots);
+}
+
+// One 'SURF' chunk per polygon whose surface needs saving or whose face keeps its plane.
+bool K_ModelObject::WritesSurfaceChunk(std::int32_t i, K_Surface** saved) const {
+    K_Surface* surface = FindSurface(i);
+    if (surface && !surface->NeedsSaving()) surface = nullptr;
+    *saved = surface;
+    return surface || GetSourcePlane(i, nullptr);
+}
+
+std::int32_t K_ModelObject::WriteSurfaces(K_Stream* stream) {
+    std::int32_t result = 0;
+    const std::int32_t slots = SurfaceChunkSlots();
     for (std::int32_t i = 0; i < slots && result == 0; ++i) {
-        K_Surface* surface = FindSurface(i);
-        if (surface && !surface->NeedsSaving()) surface = nullptr;
+        K_Surface* surface = nullptr;
+        if (!WritesSurfaceChunk(i, &surface)) continue;
         const bool planeKept = GetSourcePlane(i, nullptr);
-        if (!surface && !planeKept) continue;
         result = WriteChunk(stream, kTagSurface, [&] {
             auto index = static_cast<std::int16_t>(i);
             std::int32_t written = ReadWriteShort(stream, &index);
@@ -367,16 +378,19 @@ ReadLimits K_ModelObject::ReadLimitsOfOneRead() {
     limits.inflatedBytes = kMostInflatedBytesRead;
     limits.blockBytes = kMostBlockBytes;
     limits.attachmentBytes = kMostAttachmentBytes;
-    limits.objects = kMostObjectsRead;
+    limits.costBytes = kMostReadCost;
     limits.partDepth = kMostCompressedPartDepth;
     return limits;
 }
 
 std::int32_t K_ModelObject::ReadForm(K_Stream* stream, TransferForm form) {
     // Every object and group counts against the read's budget before it takes any memory of
-    // its own; past it the whole read stops.
+    // its own, its shape, surfaces and features before they are made; past it the whole read
+    // stops.
     ReadBudget* budget = stream->Budget();
-    if (form != kWorldForm && budget && !budget->TakeObject()) return kResultNoMemory;
+    if (form != kWorldForm && budget &&
+        (!budget->TakeObject() || !budget->TakeCost(ObjectReadCost())))
+        return kResultNoMemory;
     std::int32_t result = ReportReadProgress(stream);
     if (form == kItemForm) MakeGroup();
     std::uint16_t flags = 0;
@@ -391,6 +405,8 @@ std::int32_t K_ModelObject::ReadForm(K_Stream* stream, TransferForm form) {
     if (!(flags & kReadChildren)) BuildAfterRead();
     childrenLeftOut_ = skipList ? skipList->Count() : 0;
     if (skipList) skipList->Destroy();
+    // The lists and blocks it keeps, no larger than the bytes read for them.
+    if (result == 0 && !ChargeReadCost(stream, KeptReadCost(this))) result = kResultNoMemory;
     if (result == 0) result = ReportReadProgress(stream);
     // A short payload (1) or another oddity counts as damaged.
     return result > 0 || result == kStreamBadKind ? kStreamFailed : result;
@@ -547,8 +563,6 @@ std::int32_t K_ModelObject::ReadWriteOutline(K_Stream* stream) {
     if (result == 0) result = ReadWriteCount(stream, &count, sizeof(FixedPoint2));
     if (result != 0) return result;
     if (!stream->IsWriting()) {
-        if (!outline_) outline_ = NewArray(0, sizeof(FixedPoint2), 4);
-        if (!outline_ || outline_->SetCount(count) != kArrayOk) return kArrayNoMemory;
         outlineKind_ = outlineKind;
         axis_ = axis;
         form_ = form;
@@ -557,6 +571,13 @@ std::int32_t K_ModelObject::ReadWriteOutline(K_Stream* stream) {
         extent2_ = extents[1];
         offset1_ = offsets[0];
         offset2_ = offsets[1];
+        // What the shape will make, before its outline is.
+        ShapeCounts shape = PrismShapeCounts(count);
+        if (shape.vertices > kMaxShapeVertices || shape.polygons > kMaxShapeVertices)
+            shape = ShapeCounts{};
+        if (!ChargeReadCost(stream, ShapeReadCost(shape))) return kResultNoMemory;
+        if (!outline_) outline_ = NewArray(0, sizeof(FixedPoint2), 4);
+        if (!outline_ || outline_->SetCount(count) != kArrayOk) return kArrayNoMemory;
     }
     for (std::int32_t i = 0; i < count && result == 0; ++i)
         result = ReadWriteToolboxRecord(stream, outline_->ElementAt(i), kRecordLongs2);
@@ -578,17 +599,24 @@ std::int32_t K_ModelObject::ReadWriteMesh(K_Stream* stream) {
                         meshPolygons_->ElementSize() == kPointerSize;
     std::int16_t vertices = ClampedCount(usable ? meshVertices_->Count() : 0);
     std::int32_t result = ReadWriteCount(stream, &vertices, sizeof(FixedVector3));
+    // Each count is charged before what it makes.
+    const auto charge = [&](std::int64_t cost) {
+        if (result == 0 && !writing && !ChargeReadCost(stream, cost)) result = kResultNoMemory;
+    };
+    charge(ShapeReadCost({vertices, 0, 0, 0}));
     if (result == 0 && !writing) result = meshVertices_->SetCount(vertices);
     for (std::int32_t i = 0; i < vertices && result == 0; ++i)
         result = ReadWriteToolboxRecord(stream, meshVertices_->ElementAt(i), kRecordVector);
     // Each polygon takes at least its index count.
     std::int16_t polygons = ClampedCount(usable ? meshPolygons_->Count() : 0);
     if (result == 0) result = ReadWriteCount(stream, &polygons, 2);
+    charge(ShapeReadCost({0, polygons, 0, 0}));
     for (std::int32_t p = 0; p < polygons && result == 0; ++p) {
         auto* indices = writing ? static_cast<K_Array*>(meshPolygons_->PointerAt(p)) : nullptr;
         if (indices && indices->ElementSize() != 2) indices = nullptr;
         std::int16_t count = ClampedCount(indices ? indices->Count() : 0);
         result = ReadWriteCount(stream, &count, 2);
+        charge(ShapeReadCost({0, 0, count, 0}));
         if (result != 0) break;
         if (!writing) {
             indices = NewArray(count, 2, 4);
@@ -610,6 +638,8 @@ std::int32_t K_ModelObject::ReadWriteSlices(K_Stream* stream) {
     if (!slicePlanes_) return 0;  // an object without a shape yet keeps no slices
     std::int16_t count = ClampedCount(SliceCount() > 0 ? SliceCount() : 0);
     std::int32_t result = ReadWriteCount(stream, &count, 16);
+    if (result == 0 && !writing && !ChargeReadCost(stream, ShapeReadCost({0, 0, 0, count})))
+        result = kResultNoMemory;
     for (std::int32_t i = 0; i < count && result == 0; ++i) {
         if (writing) {
             result = static_cast<K_FixedPlane*>(slicePlanes_->PointerAt(i))->ReadWrite(stream);
@@ -637,15 +667,19 @@ std::int32_t K_ModelObject::ReadSurface(K_Stream* stream) {
     if (index < 0 || index >= polygons) return 0;
     if (EnsureSurfaceSlots(polygons) != kArrayOk) return kArrayNoMemory;
     if (FindSurface(index)) return 0;
+    if (!ChargeReadCost(stream, SurfaceReadCost())) return kResultNoMemory;
     K_Surface* surface = NewSurface();
     if (!surface) return kResultNoMemory;
     surface->Init(this);
     // The face's plane stays with the object; the surface takes the rest.
-    const std::int32_t read = ReadEachChunk(stream, [&](std::uint32_t tag) {
+    std::int32_t read = ReadEachChunk(stream, [&](std::uint32_t tag) {
         return tag == kTagSourcePlane ? ReadSourcePlaneChunk(stream, index)
                                       : surface->ReadChunk(stream, tag);
     });
-    // A surface that keeps nothing of its own (the chunk held only the plane) is not made.
+    // A surface that keeps nothing of its own (the chunk held only the plane) is not made; one
+    // kept is charged with the lists it keeps.
+    if (read == 0 && surface->NeedsSaving() && !ChargeReadCost(stream, KeptReadCost(surface)))
+        read = kResultNoMemory;
     if (read != 0 || !surface->NeedsSaving()) {
         surface->Dispose();
         return read;

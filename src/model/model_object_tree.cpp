@@ -361,10 +361,15 @@ void K_ModelObject::UpdateWorldGeometry() {
 }
 
 void K_ModelObject::RefreshSurfaceGeometry() {
-    for (std::int32_t i = 0; surfaces_ && i < surfaces_->Count(); ++i) {
-        auto* surface = static_cast<K_Surface*>(surfaces_->PointerAt(i));
-        const K_WalkFace* face = surface ? GetFace(i) : nullptr;
-        if (face) surface->SetGeometry(face->LocalNormal(), face->VertexIndices(), localVertices_);
+    {
+        // Every feature follows its surface; the boxes follow them all once.
+        const DeferredBoxes deferred(this);
+        for (std::int32_t i = 0; surfaces_ && i < surfaces_->Count(); ++i) {
+            auto* surface = static_cast<K_Surface*>(surfaces_->PointerAt(i));
+            const K_WalkFace* face = surface ? GetFace(i) : nullptr;
+            if (face)
+                surface->SetGeometry(face->LocalNormal(), face->VertexIndices(), localVertices_);
+        }
     }
     ForEachWalkNode([](WalkNode* node, void*) { node->ReleaseFaceData(); }, nullptr);
     RefreshTextureCoords();

@@ -1,16 +1,55 @@
 // What one read of an object tree takes from a read's budget (ReadBudget, core/read_budget.h).
 //
+// A read is bounded by what it builds, not by the bytes of its file: each object, the vertices,
+// polygons and corners its shape makes, each surface and feature, and the attachment lists and
+// blocks it keeps are charged against the read's cost share in bytes of memory, the shape and
+// the surfaces and features before they are made (from the counts their chunks give), the kept
+// lists and blocks once read (they are no larger than the bytes read for them).
+//
 // A document may grow only as far as File > Open reads it back: a command that adds objects
 // (Paste, Duplicate, a drop from the gallery, Quake Import) first charges a budget of one read
 // with what the document already holds, then reads or builds its new objects against that same
 // budget, and fails as a command that runs out of memory fails when the budget is passed.  So
-// ChargeReadCost must take exactly what the read of the same tree takes.  Portable.
+// ChargeReadCost takes exactly the objects and cost the read of the same tree takes, and for the
+// attachment and block shares (which the read counts as chunks arrive in a compressed body) at
+// least what the read takes.  Portable.
 #pragma once
 
+#include <cstdint>
+
+class K_Array;
+class K_AttachmentList;
 class K_ModelObject;
+class K_Stream;
+class K_Surface;
+class K_SurfaceFeature;
 class ReadBudget;
 
+// What a shape makes once built: its vertices, polygons, the corners its polygons name and its
+// slice planes.
+struct ShapeCounts {
+    std::int64_t vertices = 0;
+    std::int64_t polygons = 0;
+    std::int64_t corners = 0;
+    std::int64_t slices = 0;
+};
+
+// The memory, in bytes, each part of a scene takes once read and built.  Measured on the
+// optimised build, rounded up.
+std::int64_t ObjectReadCost();
+std::int64_t ShapeReadCost(const ShapeCounts& counts);
+std::int64_t SurfaceReadCost();
+// The feature with its outline and the lists and blocks it keeps.
+std::int64_t FeatureReadCost(const K_SurfaceFeature* feature);
+// The attachment lists and blocks the object, or the surface, keeps.
+std::int64_t KeptReadCost(const K_ModelObject* object);
+std::int64_t KeptReadCost(const K_Surface* surface);
+
+// Charges `cost` against the budget `stream` reads under; true while it holds (and always for a
+// stream without a budget).
+bool ChargeReadCost(K_Stream* stream, std::int64_t cost);
+
 // Charges `budget` with what reading `tree` (the object, its surfaces, features, attachments and
-// every child) takes; the world root itself is not counted, as the read does not count it.
-// False once the budget is passed.
+// every child) takes; the world root itself is not counted as an object, as the read does not
+// count it.  False once the budget is passed.
 bool ChargeReadCost(const K_ModelObject* tree, ReadBudget* budget);

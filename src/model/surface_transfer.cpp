@@ -110,6 +110,9 @@ std::int32_t K_Surface::ReadChunk(K_Stream* stream, std::uint32_t tag) {
             }
             feature->Init();
             result = feature->ReadWrite(stream);
+            // Charged once its outline is read, before it is placed on the surface.
+            if (result == 0 && !ChargeReadCost(stream, FeatureReadCost(feature)))
+                result = kResultNoMemory;
             // A feature that is not a polygon, or names no feature list, is left out.
             std::int32_t added = -1;
             if (result == 0 && side >= 0 && side <= 2 && feature->IsValid())

@@ -29,6 +29,7 @@
 
 #include "app/document.h"
 #include "core/array.h"
+#include "core/read_budget.h"
 #include "core/stream.h"
 #include "math/fixed.h"
 #include "math/fixed_vector.h"
@@ -99,6 +100,26 @@ std::int32_t ReadDocument(const Bytes& bytes) {
     document->World()->GetStatistics(&statistics);
     document->Free();
     return result == 0 ? statistics.objects : -1;
+}
+
+// What reading the document charges its budget's cost share.
+std::int64_t ReadCostOf(const Bytes& bytes) {
+    K_Document* document = NewDocument();
+    if (!document) return -1;
+    K_Stream* stream = NewMemoryStream(kStreamWriting);
+    stream->ReadWriteBytes(const_cast<std::uint8_t*>(bytes.data()),
+                           static_cast<std::int32_t>(bytes.size()));
+    stream->SetDirection(kStreamReading);
+    stream->SetPosition(0);
+    ReadBudget budget{ReadLimits{}};
+    std::int32_t result = 0;
+    {
+        const ReadBudgetScope scope(stream, &budget);
+        result = document->ReadWrite(stream);
+    }
+    stream->Destroy();
+    document->Free();
+    return result == 0 ? budget.CostBytes() : -1;
 }
 
 Bytes BuildDocument(const std::function<void(K_Document*)>& build) {
@@ -294,9 +315,13 @@ int main(int argc, char** argv) {
              }));
     }
     ok = ok && report("double dome of 32,002 vertices", AddDome);
-    // As many objects as one read makes, and the attacker's 250,000: refused at the bound.
-    const auto bound = static_cast<std::int32_t>(K_ModelObject::kMostObjectsRead);
-    const char* const atBound = "triangles at the object bound, cold";
+    // As many triangles as one read's cost share holds, and the attacker's 250,000: refused at
+    // the bound.
+    const std::int64_t one = ReadCostOf(CompressedTriangles(1));
+    const std::int64_t each = ReadCostOf(CompressedTriangles(2)) - one;
+    const auto bound =
+        static_cast<std::int32_t>((K_ModelObject::kMostReadCost - (one - each)) / each);
+    const char* const atBound = "triangles at the cost bound, cold";
     ok = ok && (!wanted(atBound) || ReportColdBytes(argv[0], atBound, CompressedTriangles(bound)));
     const char* const pastBound = "250,000 triangles, cold";
     ok = ok && (!wanted(pastBound) ||

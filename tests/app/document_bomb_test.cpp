@@ -20,6 +20,7 @@
 #include "document_test_support.h"
 #include "inflation_bombs.h"
 #include "model/model_object.h"
+#include "model/read_cost.h"
 #include "peak_memory.h"
 #include "stream_test_support.h"
 
@@ -59,13 +60,19 @@ struct ReadCost {
     std::int32_t objects = 0;
 };
 
-ReadCost MeasuredRead(const Bytes& file) {
+// The read's own budget, or one of `limits` given to the stream (a read keeps a budget its stream
+// already carries).
+ReadCost MeasuredRead(const Bytes& file, const ReadLimits* limits = nullptr) {
     DocumentPtr document = NewDocument();
     ResetPeakResident();
     const std::int64_t before = PeakResidentBytes();
     const auto start = std::chrono::steady_clock::now();
     ReadCost cost;
-    cost.result = ReadBytes(file, [&](K_Stream* s) { return document->ReadWrite(s); });
+    ReadBudget budget(limits ? *limits : ReadLimits{});
+    cost.result = ReadBytes(file, [&](K_Stream* s) {
+        const ReadBudgetScope scope(s, limits ? &budget : nullptr);
+        return document->ReadWrite(s);
+    });
     cost.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (before >= 0) cost.peakGrowth = PeakResidentBytes() - before;
     cost.objects = document->World()->ChildCount();
@@ -204,6 +211,26 @@ Bytes CubeMesh(std::int32_t polygons, std::int32_t corners) {
     return CompressedDocument(inflation_bombs::ZlibOfParts({{&head, 1}, {&polygon, polygons}}));
 }
 
+// A mesh of `kCount` vertices on a grid and as many polygons of 8 corners: at its own bound with
+// 32,767.
+template <std::int32_t kCount>
+Bytes MeshOfEightCorners() {
+    Bytes mesh;
+    const auto add = [&mesh](const Bytes& bytes) {
+        mesh.insert(mesh.end(), bytes.begin(), bytes.end());
+    };
+    add(Be16(kCount));
+    for (std::int32_t j = 0; j < kCount; ++j)
+        add(Join({Be32((j % 64) << 16), Be32((j / 64 % 64) << 16), Be32((j / 4096) << 16)}));
+    add(Be16(kCount));
+    for (std::int32_t t = 0; t < kCount; ++t) {
+        add(Be16(8));
+        for (std::int32_t k = 0; k < 8; ++k)
+            add(Be16((8 * t + k) % 4096));
+    }
+    return Chunk("MESH", mesh);
+}
+
 // A world of `count` flat triangles, each at its own place, compressed or plain (version 1).
 Bytes ManyTriangles(std::int64_t count, bool compressed) {
     Bytes objects;
@@ -221,7 +248,8 @@ Bytes ManyTriangles(std::int64_t count, bool compressed) {
 
 // Reads the file under `limits` instead of a read's own: a read keeps a budget its stream
 // already carries.
-std::int32_t ReadUnder(const Bytes& file, const ReadLimits& limits, std::int32_t* objects) {
+std::int32_t ReadUnder(const Bytes& file, const ReadLimits& limits, std::int32_t* objects,
+                       std::int64_t* cost = nullptr) {
     DocumentPtr document = NewDocument();
     ReadBudget budget(limits);
     const std::int32_t result = ReadBytes(file, [&](K_Stream* s) {
@@ -229,6 +257,7 @@ std::int32_t ReadUnder(const Bytes& file, const ReadLimits& limits, std::int32_t
         return document->ReadWrite(s);
     });
     *objects = document->World()->ChildCount();
+    if (cost) *cost = budget.CostBytes();
     return result;
 }
 
@@ -433,15 +462,20 @@ TEST(DocumentBombTest, ABodyOfNothingTheReaderKnowsIsRefused) {
 // parts one after another or one inside another, each part within what it may hold alone.  Each
 // form would inflate to about 480 MB and is refused once its blocks pass the one pool, before
 // its memory grows by more than a few dozen megabytes; parts nested deeper than the reader
-// allows are refused whatever they hold.
+// allows are refused whatever they hold.  The attachments' share of a read holds over 55,000
+// imported entities, more than the sanitized build may take here: that form is read under a
+// share of 32 MB given to the stream.
 TEST(DocumentBombTest, TheWholeReadIsBoundedHoweverItsPartsAreLaidOut) {
+    ReadLimits smallAttachmentShare = K_ModelObject::ReadLimitsOfOneRead();
+    smallAttachmentShare.attachmentBytes = std::int64_t{32} << 20;
     const struct {
         const char* what;
         std::function<Bytes()> file;
         std::int32_t result;
+        const ReadLimits* limits = nullptr;
     } cases[] = {
         {"30 objects each with an attachment of 15 MB",
-         [] { return ObjectsWithBlocks(30, "TDAT", 15); }, -1},
+         [] { return ObjectsWithBlocks(30, "TDAT", 15); }, -1, &smallAttachmentShare},
         {"30 compressed parts one after another, each 2 x 8 MB of data",
          [] { return PartsOneAfterAnother(30); }, -1},
         {"compressed parts 30 deep, each 2 x 8 MB of data",
@@ -461,7 +495,7 @@ TEST(DocumentBombTest, TheWholeReadIsBoundedHoweverItsPartsAreLaidOut) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const Bytes file = c.file();
-        const ReadCost cost = MeasuredRead(file);
+        const ReadCost cost = MeasuredRead(file, c.limits);
         EXPECT_EQ(cost.result, c.result);
         EXPECT_LT(cost.peakGrowth, std::int64_t{96} << 20);
         std::printf(
@@ -470,32 +504,97 @@ TEST(DocumentBombTest, TheWholeReadIsBoundedHoweverItsPartsAreLaidOut) {
     }
 }
 
-// A read makes at most so many objects, compressed or not: a document holding as many reads, and
-// one holding one more is refused as too large for memory.  Here under a small bound given to the
-// stream, everywhere; the read's own bound in the optimised flavours (the sanitized build would
-// take a gigabyte and half a minute), where reading that many stays within a memory limit.
-TEST(DocumentBombTest, OneReadMakesAtMostTheBoundOfObjects) {
+// What one read builds is bounded by what it costs, compressed or not: a document of as many
+// triangles as the cost share holds reads, and one of one more is refused as too large for
+// memory.  Here under a small share given to the stream, everywhere; the read's own share in the
+// optimised flavours (the sanitized build would take a gigabyte and half a minute), where
+// reading that many stays within a memory limit.
+TEST(DocumentBombTest, OneReadBuildsAtMostWhatItsCostShareHolds) {
+    // A world of n triangles costs a + b n: what its own lists take, and each triangle.
+    const ReadLimits unbounded;
+    std::int64_t one = 0;
+    std::int64_t two = 0;
+    std::int32_t objects = 0;
+    ASSERT_EQ(ReadUnder(ManyTriangles(1, true), unbounded, &objects, &one), 0);
+    ASSERT_EQ(ReadUnder(ManyTriangles(2, true), unbounded, &objects, &two), 0);
+    const std::int64_t each = two - one;
+    const std::int64_t world = one - each;
+    ASSERT_GT(each, 0);
     ReadLimits limits = K_ModelObject::ReadLimitsOfOneRead();
-    limits.objects = 1000;
+    limits.costBytes = world + 1000 * each;
     for (const bool compressed : {true, false}) {
         SCOPED_TRACE(compressed ? "compressed" : "plain");
-        std::int32_t objects = 0;
         EXPECT_EQ(ReadUnder(ManyTriangles(1000, compressed), limits, &objects), 0);
         EXPECT_EQ(objects, 1000);
         EXPECT_EQ(ReadUnder(ManyTriangles(1001, compressed), limits, &objects), -3);
     }
 #if defined(__SANITIZE_ADDRESS__)
-    GTEST_SKIP() << "the read's own bound is read in the optimised flavours";
+    GTEST_SKIP() << "the read's own share is read in the optimised flavours";
 #endif
-    const ReadCost atBound = MeasuredRead(ManyTriangles(K_ModelObject::kMostObjectsRead, true));
+    const std::int64_t most = (K_ModelObject::kMostReadCost - world) / each;
+    const ReadCost atBound = MeasuredRead(ManyTriangles(most, true));
     EXPECT_EQ(atBound.result, 0);
-    EXPECT_EQ(atBound.objects, K_ModelObject::kMostObjectsRead);
-    const ReadCost pastBound =
-        MeasuredRead(ManyTriangles(K_ModelObject::kMostObjectsRead + 1, true));
+    EXPECT_EQ(atBound.objects, most);
+    const ReadCost pastBound = MeasuredRead(ManyTriangles(most + 1, true));
     EXPECT_EQ(pastBound.result, -3);
     const std::int64_t peak = PeakMemoryBytes();
     EXPECT_LT(peak, std::int64_t{1024} << 20) << "peak memory " << (peak >> 20) << " MB";
-    std::printf("%lld objects read in %.1f s, one more refused in %.1f s\n",
-                static_cast<long long>(K_ModelObject::kMostObjectsRead), atBound.seconds,
-                pastBound.seconds);
+    std::printf("%lld triangles read in %.1f s, one more refused in %.1f s\n",
+                static_cast<long long>(most), atBound.seconds, pastBound.seconds);
+}
+
+// Meshes at their own bound (32,767 vertices and as many polygons of 8 corners, some 12 MB once
+// built from under 1 MB of body) are charged before they are made, however the parts holding
+// them are laid out: in one part, in parts one inside another, in parts one after another, the
+// read stops at the first mesh past its cost share, with no more than that share built.  Here
+// under a share of one such mesh given to the stream; the sanitized build, which takes several
+// times the memory for each of the many small blocks, reads meshes of an eighth of the bound.
+TEST(DocumentBombTest, MeshesAtTheirBoundAreChargedBeforeTheyAreMade) {
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr std::int32_t kCount = 4096;
+#else
+    constexpr std::int32_t kCount = 32767;
+#endif
+    const Bytes mesh = Chunk("PRSM", MeshOfEightCorners<kCount>());
+    const auto world = [&](std::int32_t meshes) {
+        Bytes objects;
+        for (std::int32_t i = 0; i < meshes; ++i)
+            objects.insert(objects.end(), mesh.begin(), mesh.end());
+        return Chunk("ROOT", objects);
+    };
+    const auto part = [](const Bytes& body) {
+        return CompressedPart(inflation_bombs::ZlibOfRepeats(body, 1));
+    };
+    ReadLimits limits = K_ModelObject::ReadLimitsOfOneRead();
+    limits.costBytes =
+        ObjectReadCost() + ShapeReadCost({kCount, kCount, 8 * kCount, 0}) + (std::int64_t{1} << 20);
+    const struct {
+        const char* what;
+        std::function<Bytes()> file;
+        std::int32_t result;
+        std::int32_t objects;  // made when the read ends: a refused one's the caller drops
+    } cases[] = {
+        {"a mesh in one part", [&] { return DocumentOfParts({part(world(1))}); }, 0, 1},
+        {"10 meshes in one part", [&] { return DocumentOfParts({part(world(10))}); }, -3, 1},
+        {"parts 7 deep, each with a mesh",
+         [&] {
+             Bytes nested = part(world(1));
+             for (std::int32_t level = 1; level < 7; ++level)
+                 nested = part(Join({nested, world(1)}));
+             return DocumentOfParts({nested});
+         },
+         -3, 1},
+        {"8 parts one after another, each with a mesh",
+         [&] { return DocumentOfParts(std::vector<Bytes>(8, part(world(1)))); }, -3, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Bytes file = c.file();
+        const ReadCost cost = MeasuredRead(file, &limits);
+        EXPECT_EQ(cost.result, c.result);
+        EXPECT_EQ(cost.objects, c.objects);
+        EXPECT_LT(cost.peakGrowth, std::int64_t{110} << 20);
+        std::printf("%s: %zu bytes, result %d, %.3f s, peak resident size +%" PRId64 " KB\n",
+                    c.what, file.size(), cost.result, cost.seconds, cost.peakGrowth / 1024);
+    }
 }

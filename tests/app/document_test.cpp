@@ -16,11 +16,14 @@
 #include "app/stand_in_editor.h"
 #include "core/compression.h"
 #include "draw/offscreen.h"
+#include "model/attachment.h"
+#include "model/attachment_records.h"
 #include "model/layer.h"
 #include "model/object_node.h"
 #include "model/tracing_template.h"
 #include "model/view_record.h"
 #include "quake/writer/export_writer.h"
+#include "quake/writer/quake_entity.h"
 #include "stream_test_support.h"
 #include "ui/alert_headless.h"
 #include "ui/color_palette_pane.h"
@@ -602,6 +605,49 @@ TEST_F(DocumentTest, ExportDescribesTheLayersAndWalksTwiceWhenAsked) {
     EXPECT_EQ(writer.flags, (std::vector<std::uint16_t>{3, 2, 1}));
     EXPECT_EQ(writer.objects, 2);
     EXPECT_EQ(writer.Pass(), 1);
+}
+
+// A document of 16,000 imported entities, each a triangle with the Quake record and the kept keys
+// an import gives it (some 2.3 KB of attachment lists), saves and opens again: three levels of
+// the size of the largest real ones in one document, well within what one read builds.
+TEST_F(DocumentTest, ADocumentOfSixteenThousandImportedEntitiesSavesAndOpensAgain) {
+    constexpr std::int32_t kEntities = 16000;
+    DocumentPtr original = NewDocument();
+    QuakeEntityRecord record{};
+    record.entityKind = 86;
+    QuakeKeptKeys kept;
+    QuakeKeptKey colour;
+    colour.key = "_color";
+    colour.value = "1 0.5 0";
+    kept.keys.push_back(colour);
+    const std::vector<std::uint8_t> keys = EncodeQuakeKeptKeys(kept);
+    for (std::int32_t i = 0; i < kEntities; ++i) {
+        K_ModelObject* object = original->Holder()->NewModelObject();
+        object->Init(original->Holder());
+        const double x = (i % 200) * 3.0;
+        const double y = (i / 200) * 3.0;
+        K_Array* outline = MakeOutline({{x, y}, {x, y + 1}, {x + 1, y}});
+        object->InitPrism(3, 1, outline, Units(1), Units(0));
+        outline->Destroy();
+        static_cast<K_ObjectNode*>(object)->SetLayer(original->LayerAt(0), 0);
+        K_AttachmentList* list = object->GetAttachmentsForEdit();
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(StoreQuakeRecord(list, record), 1);
+        ASSERT_EQ(list->Add(kTagQuakeKeys, kQuakeKeptKeysKey, sizeof(kQuakeKeptKeysKey) - 1,
+                            keys.data(), static_cast<std::uint32_t>(keys.size())),
+                  1);
+        original->World()->AddChild(object);
+    }
+    TempFolder folder;
+    WriteDocument(original.get(), folder, "ENTITIES.MZW", kCompressionZlib);
+    DocumentPtr read = NewDocument();
+    ASSERT_EQ(ReadDocument(read.get(), folder, "ENTITIES.MZW"), 0);
+    ASSERT_EQ(read->World()->ChildCount(), kEntities);
+    K_Attachment* keysRead = nullptr;
+    EXPECT_TRUE(read->World()
+                    ->ChildAt(kEntities - 1)
+                    ->GetAttachments()
+                    ->FindByTag(kTagQuakeKeys, &keysRead));
 }
 
 }  // namespace

@@ -14,6 +14,7 @@ TEST(ReadBudget, EachShareHoldsItsLimitAndTheFirstCountPastItSpendsTheBudget) {
     limits.inflatedBytes = 100;
     limits.blockBytes = 10;
     limits.objects = 3;
+    limits.costBytes = 1000;
     limits.partDepth = 2;
     const struct {
         const char* what;
@@ -23,6 +24,7 @@ TEST(ReadBudget, EachShareHoldsItsLimitAndTheFirstCountPastItSpendsTheBudget) {
         {"inflated bytes, 25 at a time", [](ReadBudget& b) { return b.TakeInflatedBytes(25); }, 4},
         {"block bytes, 5 at a time", [](ReadBudget& b) { return b.TakeBlockBytes(5); }, 2},
         {"objects", [](ReadBudget& b) { return b.TakeObject(); }, 3},
+        {"cost, 300 bytes at a time", [](ReadBudget& b) { return b.TakeCost(300); }, 3},
         {"parts one inside another", [](ReadBudget& b) { return b.EnterPart(); }, 2},
         // A count near the largest number cannot wrap round to a small one.
         {"bytes by the largest count", [](ReadBudget& b) { return b.TakeInflatedBytes(INT64_MAX); },

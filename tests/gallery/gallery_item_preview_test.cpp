@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/read_budget.h"
@@ -15,6 +16,8 @@
 #include "gallery_items_support.h"
 #include "math/transform.h"
 #include "model/model_object.h"
+#include "model/surface.h"
+#include "model/surface_feature.h"
 #include "walk/model_holder.h"
 
 namespace {
@@ -132,6 +135,43 @@ TEST_F(ItemPreviewRead, AnItemPastItsReadBudgetShowsNothing) {
         EXPECT_EQ(preview.root->ChildCount(), most == 3 ? 3 : 0);
         EXPECT_EQ(preview.objects, most == 3 ? 3 : 0);
     }
+}
+
+// A feature item's features each stand in front of those read before it, and each counts against
+// the item's budget: past its cost share the preview shows none of them.
+TEST_F(ItemPreviewRead, AFeatureItemsLastFeatureStandsInFrontAndEachCountsAgainstTheBudget) {
+    const auto triangle = [](std::int32_t size) {
+        return Chunk("FEAT",
+                     Chunk("POLY", Join({Be16(0), Be16(3), Be32(0), Be32(0), Be32(size << 16),
+                                         Be32(0), Be32(0), Be32(size << 16)})));
+    };
+    ReadLibrary(
+        Library({Item("FEAT", Join({VersChunk(), triangle(1), triangle(2), triangle(3)}))}));
+    ItemPreview preview;
+    ASSERT_EQ(LoadLibraryItem(gallery_, library_, stream_, 0, &preview), 0);
+    EXPECT_EQ(preview.features, 3);
+    K_ModelObject* holder = preview.featureHolder;
+    ASSERT_NE(holder, nullptr);
+    const K_Surface* surface = holder->FindSurface(holder->PolygonCount() - 1);
+    ASSERT_NE(surface, nullptr);
+    const K_Array* list = surface->FeatureList(1);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->Count(), 3);
+    for (std::int32_t i = 0; i < 3; ++i) {
+        const K_Array* outline = static_cast<K_SurfaceFeature*>(list->PointerAt(i))->Outline();
+        Fixed widest = 0;
+        for (std::int32_t k = 0; k < outline->Count(); ++k)
+            widest = std::max(widest, static_cast<const FixedPoint2*>(outline->ElementAt(k))->x);
+        EXPECT_EQ(widest, (3 - i) << 16) << "feature " << i;
+    }
+
+    ReadLimits limits = K_ModelObject::ReadLimitsOfOneRead();
+    limits.costBytes = 1;
+    ReadBudget budget(limits);
+    const ReadBudgetScope scope(stream_, &budget);
+    EXPECT_EQ(LoadLibraryItem(gallery_, library_, stream_, 0, &preview), -1);
+    EXPECT_EQ(preview.features, 0);
+    EXPECT_TRUE(budget.IsSpent());
 }
 
 TEST(GalleryRotation, StepsOfFourWrapAtATurnAndOrbitTheCentre) {

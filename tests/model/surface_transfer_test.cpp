@@ -7,6 +7,7 @@
 #include <iterator>
 #include <limits>
 
+#include "draw/cursor_headless.h"
 #include "model/attachment.h"
 #include "model/model_object.h"
 #include "model/source_plane.h"
@@ -310,6 +311,50 @@ TEST_F(SurfaceTransferTest, AFeatureWritesItsChunksAndComesBackClear) {
     refused->Dispose();
     read->Dispose();
     feature->Dispose();
+}
+
+// Placing a batch of features on a built surface (as the gallery's preview of a feature item
+// does), or reading them with their object, touches each feature a bounded number of times
+// whatever their number: twice the features take at most twice the relighting (each relight of a
+// feature or a face steps the busy cursor once), where relighting every feature of the object
+// for each one made it four times.
+TEST_F(SurfaceTransferTest, FeaturesAreAddedAndReadInStepsLinearInTheirNumber) {
+    struct Steps {
+        std::int64_t added = 0;
+        std::int64_t read = 0;
+    };
+    const auto steps = [&](std::int32_t count) {
+        Steps taken;
+        K_ModelObject* box = NewBox(2, 0, 1);
+        K_Surface* surface = box->GetSurface(1);
+        ResetHeadlessCursor();
+        {
+            const DeferredBoxes batch(box);
+            for (std::int32_t i = 0; i < count; ++i)
+                EXPECT_EQ(surface->AddFeature(NewSquareFeature(), 1), 0);
+        }
+        taken.added = HeadlessBusyCursorCalls();
+        Bytes bytes;
+        {
+            TextureTransfer numbering;
+            bytes = WriteBytes([&](K_Stream* s) { return box->ReadWrite(s); });
+        }
+        box->Dispose();
+        K_ModelObject* copy = NewObject();
+        ResetHeadlessCursor();
+        EXPECT_EQ(ReadBytes(bytes, [&](K_Stream* s) { return copy->ReadWrite(s); }), 0);
+        taken.read = HeadlessBusyCursorCalls();
+        const K_Surface* read = copy->FindSurface(1);
+        EXPECT_EQ(read ? read->FeatureCount() : 0, count);
+        copy->Dispose();
+        return taken;
+    };
+    const Steps some = steps(100);
+    const Steps twice = steps(200);
+    EXPECT_GE(some.added, 100);
+    EXPECT_GE(some.read, 100);
+    EXPECT_LE(twice.added, 2 * some.added);
+    EXPECT_LE(twice.read, 2 * some.read);
 }
 
 }  // namespace
