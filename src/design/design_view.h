@@ -293,6 +293,9 @@ private:
     void EditSelectedPrisms(const Make& make, const Takes& takes);
     // 'LEVL': the default number of levels, asked for unless Ctrl (8) is held, 1 to 16.
     std::int32_t PromptForLevels(std::int32_t modifiers);
+    // Whether new objects may go into the window's current layer: the design window's layer
+    // check (a trace layer is refused with an alert, a locked or hidden one asks first).
+    bool AllowsNewObjects();
     std::int32_t Copy();
     std::int32_t Paste(std::int32_t modifiers);
     std::int32_t Clear(std::int32_t modifiers);

@@ -2,7 +2,8 @@
 // 'PRSM', 'PGRP' or 'MESH' chunk per selected object in selection order, then the texture table
 // 'TXTB'.  Every transfer is examined: the first failure is the result, a cut removes nothing
 // after a failed copy, and a failed read places nothing, frees what it read and leaves the
-// selection as it was.
+// selection as it was.  Paste and Duplicate first ask the layer list whether new objects may go
+// into the current layer.
 #include <algorithm>
 
 #include "app/document.h"
@@ -12,6 +13,7 @@
 #include "core/result.h"
 #include "core/stream.h"
 #include "design/design_view.h"
+#include "design/design_view_rules.h"
 #include "design/editor_window.h"
 #include "draw/draw_state.h"
 #include "math/scale_plane.h"
@@ -201,6 +203,9 @@ std::int32_t K_DesignView::InsertObjects(K_Array* objects, const FixedVector3& o
         K_ObjectNode* object = NodeAt(objects, i);
         object->UpdateSurfaces();
         if (record_) object->EnsureViewOutline(record_);
+        // Placed on a locked or hidden layer (the user agreed), an object is not selected, as
+        // a drawn one is not: no later edit may act on what cannot be seen or picked.
+        if (LayerRefusesSelection(*object)) continue;
         object->SetSelectionState(kPartObject);
         if (selection) selection->AppendPointer(object);
     }
@@ -210,6 +215,8 @@ std::int32_t K_DesignView::InsertObjects(K_Array* objects, const FixedVector3& o
 }
 
 std::int32_t K_DesignView::Paste(std::int32_t) {
+    // Refused by the layer list: nothing happens, and nothing sounds.
+    if (!AllowsNewObjects()) return 0;
     K_Array* objects = NewArray(0, kPointerSize, 4);
     if (!objects) return -1;
     const std::int32_t read = ReadClipboard(objects);
@@ -225,6 +232,7 @@ std::int32_t K_DesignView::Duplicate() {
     K_Array* selection = SelectionList();
     // Nothing to duplicate: a failure, so that the command sounds the alert.
     if (!selection || selection->Count() == 0) return -1;
+    if (!AllowsNewObjects()) return 0;
     // The copies go through the clipboard stream's format in a stream of their own, so that
     // the clipboard keeps what the user copied.
     K_Stream* saved = gClipboardStream;

@@ -692,14 +692,18 @@ void K_DesignView::EndObserverDrag(std::int32_t modifiers) {
 
 // ---- new objects --------------------------------------------------------------------------------
 
+bool K_DesignView::AllowsNewObjects() {
+    if (DesignViewSite* site = Site()) return site->CheckNewObjectLayer() != 0;
+    return CheckLayerFlagsForNewObject(window_ ? window_->CurrentLayer() : nullptr) != 0;
+}
+
 void K_DesignView::TrackDrag(std::int32_t h, std::int32_t v, std::int32_t modifiers) {
     // The outline drawn so far and its rubber line go first: they invert what lies under them,
     // and would take the new object's edges off the screen.
     K_EditView::TrackDrag(h, v, modifiers);
     K_Layer* layer = window_ ? window_->CurrentLayer() : nullptr;
     DesignViewSite* site = Site();
-    const std::int32_t allowed =
-        site ? site->CheckNewObjectLayer() : CheckLayerFlagsForNewObject(layer);
+    const bool allowed = AllowsNewObjects();
     K_Array* outline = TrackedWorldList();
     if (!allowed || !world_ || !record_ || !outline || outline->Count() < 2) {
         RecordTrackPoint(FixedPoint2{}, IntPoint{}, 0);

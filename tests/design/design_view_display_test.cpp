@@ -54,6 +54,7 @@ public:
     void ChangeViewKind(std::int32_t kind) override { view->SetViewKind(kind); }
     // A locked or hidden layer asks the user: the test answers for him.
     std::int32_t CheckNewObjectLayer() override {
+        ++layerAsks;
         return layerAnswer >= 0 ? layerAnswer : CheckLayerFlagsForNewObject(CurrentLayer());
     }
     void ProfileFromPalette(std::int32_t* kind, std::int32_t* mode) override {
@@ -82,6 +83,7 @@ public:
     std::int32_t profileKind = 1;
     std::int32_t profileMode = 1;
     std::int32_t layerAnswer = -1;
+    std::int32_t layerAsks = 0;
     K_Object* texture = nullptr;
 };
 
@@ -223,6 +225,16 @@ bool Holds(const Bytes& bytes, const Bytes& part) {
 
 Bytes Text(const char* text) {
     return Bytes(text, text + 4);
+}
+
+// How many of the objects under `root` lie on the layer.
+std::int32_t ObjectsOnLayer(const K_ModelObject* root, const K_Layer* layer) {
+    std::int32_t count = 0;
+    for (std::int32_t i = 0; i < root->ChildCount(); ++i) {
+        const auto* child = static_cast<const K_ObjectNode*>(root->ChildAt(i));
+        count += (child->GetLayer() == layer) + ObjectsOnLayer(child, layer);
+    }
+    return count;
 }
 
 // The bounding rectangle of the pixels of one colour, and how many there are.
@@ -521,6 +533,57 @@ TEST_F(DesignViewDisplay, DuplicateStepsRightAndUp) {
     EXPECT_EQ(at.y - start.y, Units(4));
     EXPECT_EQ(Edit('U', 'N', 'D', 'O'), 0);
     EXPECT_EQ(World()->ChildCount(), 1);
+}
+
+// Paste, Duplicate and a drop from the gallery (a copy, then a paste) ask the layer list first,
+// as drawing does.  Refused: nothing is placed, nothing sounds, the selection stays and the last
+// edit stays undoable.  Allowed: the new objects go onto the hidden current layer unselected, so
+// that no later edit acts on them unseen.
+TEST_F(DesignViewDisplay, PasteDuplicateAndAGalleryDropAskTheLayerFirst) {
+    DragSourcePane gallery(1);
+    gallery.copy = [](std::int32_t code, std::int32_t) {
+        return code == FourCc('C', 'O', 'P', 'Y') ? 0 : -1;  // the box copied below stays
+    };
+    const IntPoint dropAt = PixelOf(82, 42);
+    struct Case {
+        const char* name;
+        std::function<std::int32_t()> run;
+    };
+    const Case cases[] = {{"paste", [&] { return Edit('P', 'A', 'S', 'T'); }},
+                          {"duplicate", [&] { return Edit('D', 'U', 'P', 'L'); }},
+                          {"drop", [&] {
+                               view_->Drop(dropAt.h, dropAt.v, &gallery, 0);
+                               return 0;
+                           }}};
+    Layer(2)->SetFlags(kLayerHide, 1);
+    host_->SetCurrentLayer(Layer(2));
+    const std::int32_t objects = World()->CountObjects(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view_->SelectObject(box_, 1);
+        ASSERT_EQ(Edit('C', 'O', 'P', 'Y'), 0);
+        const FixedVector3 start = Position(box_);
+        view_->Nudge(39, 0);  // the edit that must stay undoable
+        host_->layerAnswer = 0;
+        host_->layerAsks = 0;
+        EXPECT_EQ(c.run(), 0);
+        EXPECT_EQ(host_->layerAsks, 1);
+        EXPECT_EQ(World()->CountObjects(1), objects);
+        ASSERT_EQ(Selection()->Count(), 1);
+        EXPECT_EQ(Selection()->PointerAt(0), box_);
+        EXPECT_EQ(Edit('U', 'N', 'D', 'O'), 0);
+        EXPECT_EQ(Position(box_).x, start.x);
+
+        view_->SelectObject(box_, 1);
+        host_->layerAnswer = 1;
+        EXPECT_EQ(c.run(), 0);
+        // Pasted where it lies, a copy may go inside the box: the objects are counted whole.
+        ASSERT_EQ(World()->CountObjects(1), objects + 1);
+        EXPECT_EQ(Selection()->Count(), 0);
+        EXPECT_EQ(ObjectsOnLayer(World(), Layer(2)), 1);
+        EXPECT_EQ(Edit('U', 'N', 'D', 'O'), 0);
+        ASSERT_EQ(World()->CountObjects(1), objects);
+    }
 }
 
 TEST_F(DesignViewDisplay, TheObserverIsDraggedInTheViewPlaneAndAClickGivesTheToolBack) {
