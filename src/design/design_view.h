@@ -301,7 +301,8 @@ private:
     std::int32_t Clear(std::int32_t modifiers);
     std::int32_t Duplicate();
     // Reads the clipboard into new objects appended to `objects`: 0, 1 when it holds none, -1
-    // when it could not be read (nothing is kept then).
+    // when it could not be read or when the objects with the world's would be more than File >
+    // Open reads back (DocumentGrowth); nothing is kept then.
     std::int32_t ReadClipboard(K_Array* objects);
     // Inserts the objects into the world, moved by the offset, as one step; they become the
     // selection.

@@ -2,14 +2,16 @@
 // 'PRSM', 'PGRP' or 'MESH' chunk per selected object in selection order, then the texture table
 // 'TXTB'.  Every transfer is examined: the first failure is the result, a cut removes nothing
 // after a failed copy, and a failed read places nothing, frees what it read and leaves the
-// selection as it was.  Paste and Duplicate first ask the layer list whether new objects may go
-// into the current layer.
+// selection as it was.  A read that would take the document past what File > Open reads back
+// fails as a read out of memory fails.  Paste and Duplicate first ask the layer list whether new
+// objects may go into the current layer.
 #include <algorithm>
 
 #include "app/document.h"
 #include "app/settings.h"
 #include "app/subsystems.h"
 #include "core/array.h"
+#include "core/read_budget.h"
 #include "core/result.h"
 #include "core/stream.h"
 #include "design/design_view.h"
@@ -19,6 +21,7 @@
 #include "math/scale_plane.h"
 #include "math/transform.h"
 #include "model/chunk_io.h"
+#include "model/document_growth.h"
 #include "model/object_node.h"
 #include "model/object_undo_records.h"
 #include "model/undo.h"
@@ -121,6 +124,10 @@ std::int32_t K_DesignView::ReadClipboard(K_Array* objects) {
     std::uint32_t marker = 0;
     std::int32_t result = stream->ReadWriteValue(&marker, kValueBig32);
     if (result != 0 || marker != kClipboardMarker) return -1;
+    // The objects read count against one read of the document together with what the world
+    // holds: past it the read stops, as a read out of memory does.
+    DocumentGrowth growth(world_);
+    const ReadBudgetScope budgetScope(stream, growth.Budget());
     K_ModelHolder* holder = world_->Owner();
     result = ReadEachChunk(stream, [&](std::uint32_t tag) -> std::int32_t {
         if (tag == kTagTextureTable)
@@ -133,6 +140,7 @@ std::int32_t K_DesignView::ReadClipboard(K_Array* objects) {
         return tag == kTagGroup ? object->ReadWriteItem(stream) : object->ReadWrite(stream);
     });
     if (result == 0) result = stream->Failure();
+    if (result == 0 && budgetScope.Budget()->IsSpent()) result = kResultNoMemory;
     if (result != 0) {
         DisposeAll(objects);
         return -1;

@@ -16,12 +16,15 @@
 #include "app/settings.h"
 #include "app/subsystems.h"
 #include "core/array.h"
+#include "core/read_budget.h"
 #include "design/editor_window.h"
 #include "design/layer_row_menu.h"
 #include "design/tool_codes.h"
 #include "gui_harness.h"
 #include "math/scale_plane.h"
+#include "model/document_growth.h"
 #include "model/layer.h"
+#include "model/model_object.h"
 #include "model/object_node.h"
 #include "model/object_undo_records.h"
 #include "model/undo.h"
@@ -584,6 +587,81 @@ TEST_F(DesignViewDisplay, PasteDuplicateAndAGalleryDropAskTheLayerFirst) {
         EXPECT_EQ(Edit('U', 'N', 'D', 'O'), 0);
         ASSERT_EQ(World()->CountObjects(1), objects);
     }
+}
+
+// What Paste, Duplicate and a drop from the gallery add counts, with what the world holds,
+// against one read of the document: a command that would pass it fails as a read out of memory
+// fails (a negative result, which sounds the alert) and changes nothing; one that reaches it
+// leaves a document that saves and opens again, and takes no drawing or group more.
+TEST_F(DesignViewDisplay, ACommandThatWouldPassWhatOpenReadsChangesNothing) {
+    ReadLimits limits = K_ModelObject::ReadLimitsOfOneRead();
+    limits.objects = 3;
+    const ScopedDocumentGrowthLimits narrowed(limits);
+    // Copies land where they lie, maybe inside the box: the objects are counted whole.
+    const std::int32_t objects = World()->CountObjects(1);
+    view_->SelectObject(box_, 1);
+    ASSERT_EQ(Edit('D', 'U', 'P', 'L'), 0);
+    ASSERT_EQ(World()->CountObjects(1), objects + 1);
+    auto* copy = static_cast<K_ObjectNode*>(Selection()->PointerAt(0));
+    view_->SelectObject(box_, 0);  // the copy and the box: two more would make four
+    ASSERT_EQ(Selection()->Count(), 2);
+    ASSERT_EQ(Edit('C', 'O', 'P', 'Y'), 0);
+    const Bytes clipboard = ClipboardBytes();
+    const FixedVector3 start = Position(box_);
+    view_->Nudge(39, 0);
+    const Bytes before = WorldBytes(World());
+
+    DragSourcePane gallery(1);
+    gallery.copy = [](std::int32_t code, std::int32_t) {
+        return code == FourCc('C', 'O', 'P', 'Y') ? 0 : -1;  // the gallery's item: the two
+    };
+    const IntPoint dropAt = PixelOf(82, 42);
+    struct Case {
+        const char* name;
+        std::function<std::int32_t()> run;
+    };
+    const Case cases[] = {{"paste", [&] { return Edit('P', 'A', 'S', 'T'); }},
+                          {"duplicate", [&] { return Edit('D', 'U', 'P', 'L'); }},
+                          {"drop", [&] {
+                               view_->Drop(dropAt.h, dropAt.v, &gallery, 0);
+                               return -1;
+                           }}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_LT(c.run(), 0);
+        EXPECT_EQ(WorldBytes(World()), before);
+        EXPECT_EQ(Selection()->Count(), 2);
+        EXPECT_EQ(ClipboardBytes(), clipboard);
+    }
+    // The nudge is still the edit to undo.
+    EXPECT_EQ(Edit('U', 'N', 'D', 'O'), 0);
+    EXPECT_EQ(Position(box_).x, start.x);
+
+    // One more object reaches the bound: the document saves and opens again under it.
+    view_->SelectObject(box_, 1);
+    ASSERT_EQ(Edit('D', 'U', 'P', 'L'), 0);
+    ASSERT_EQ(World()->CountObjects(1), objects + 2);
+    EXPECT_LT(Edit('D', 'U', 'P', 'L'), 0);
+    // Nor does a drawing or a group add its object there.
+    host_->tool = kToolRectangle;
+    Drag(PixelOf(100, 50), PixelOf(124, 64));  // clear of the copies
+    view_->SelectObject(box_, 1);
+    view_->SelectObject(copy, 0);
+    ASSERT_EQ(Selection()->Count(), 2);
+    view_->Group(1);
+    EXPECT_EQ(World()->CountObjects(1), objects + 2);
+    const Bytes saved = WrittenBytes(static_cast<K_SceneHost*>(document_));
+    K_Document* reread = new K_Document;
+    ASSERT_EQ(reread->Init(), 0);
+    ReadBudget budget(limits);
+    EXPECT_EQ(ReadBytes(saved,
+                        [&](K_Stream* stream) {
+                            const ReadBudgetScope scope(stream, &budget);
+                            return static_cast<K_SceneHost*>(reread)->ReadWrite(stream);
+                        }),
+              0);
+    EXPECT_EQ(reread->World()->CountObjects(1), objects + 2);
+    reread->Destroy();
 }
 
 TEST_F(DesignViewDisplay, TheObserverIsDraggedInTheViewPlaneAndAClickGivesTheToolBack) {
