@@ -633,9 +633,43 @@ TEST_F(DesignViewDisplay, ACommandThatWouldPassWhatOpenReadsChangesNothing) {
         EXPECT_EQ(Selection()->Count(), 2);
         EXPECT_EQ(ClipboardBytes(), clipboard);
     }
+    // The gallery's copy puts an item's bytes on the clipboard as the library holds them, its
+    // name among them: an item of many objects is refused at its paste as well.
+    Bytes item = Join(
+        {Text("PRSM"), Chunk("VERS", Be32(0x01000000)), Chunk("NAME", {4, 'I', 't', 'e', 'm'})});
+    const std::vector<ChunkView> chunks = ChunksOf(Bytes(clipboard.begin() + 4, clipboard.end()));
+    const auto prism = std::find_if(chunks.begin(), chunks.end(),
+                                    [](const ChunkView& chunk) { return chunk.tag == "PRSM"; });
+    ASSERT_NE(prism, chunks.end());
+    for (std::int32_t i = 0; i < 50; ++i) {
+        const Bytes one = Chunk("PRSM", prism->payload);
+        item.insert(item.end(), one.begin(), one.end());
+    }
+    gallery.copy = [&item](std::int32_t code, std::int32_t) {
+        if (code != FourCc('C', 'O', 'P', 'Y')) return -1;
+        gClipboardStream->SetDirection(kStreamWriting);
+        gClipboardStream->SetLength(0);
+        gClipboardStream->SetPosition(0);
+        return gClipboardStream->ReadWriteBytes(item.data(),
+                                                static_cast<std::int32_t>(item.size()));
+    };
+    view_->Drop(dropAt.h, dropAt.v, &gallery, 0);
+    EXPECT_EQ(WorldBytes(World()), before);
+    EXPECT_EQ(Selection()->Count(), 2);
     // The nudge is still the edit to undo.
     EXPECT_EQ(Edit('U', 'N', 'D', 'O'), 0);
     EXPECT_EQ(Position(box_).x, start.x);
+    {
+        // Under a wider bound the same item is pasted whole: the refusal above was the bound's.
+        ReadLimits wider = limits;
+        wider.objects = 100;
+        const ScopedDocumentGrowthLimits widened(wider);
+        const std::int32_t held = World()->CountObjects(1);
+        view_->Drop(dropAt.h, dropAt.v, &gallery, 0);
+        EXPECT_EQ(World()->CountObjects(1), held + 50);
+        EXPECT_EQ(Edit('U', 'N', 'D', 'O'), 0);
+        EXPECT_EQ(World()->CountObjects(1), held);
+    }
 
     // One more object reaches the bound: the document saves and opens again under it.
     view_->SelectObject(box_, 1);
