@@ -293,12 +293,16 @@ private:
     void EditSelectedPrisms(const Make& make, const Takes& takes);
     // 'LEVL': the default number of levels, asked for unless Ctrl (8) is held, 1 to 16.
     std::int32_t PromptForLevels(std::int32_t modifiers);
+    // Whether new objects may go into the window's current layer: the design window's layer
+    // check (a trace layer is refused with an alert, a locked or hidden one asks first).
+    bool AllowsNewObjects();
     std::int32_t Copy();
     std::int32_t Paste(std::int32_t modifiers);
     std::int32_t Clear(std::int32_t modifiers);
     std::int32_t Duplicate();
     // Reads the clipboard into new objects appended to `objects`: 0, 1 when it holds none, -1
-    // when it could not be read (nothing is kept then).
+    // when it could not be read or when the objects with the world's would be more than File >
+    // Open reads back (DocumentGrowth); nothing is kept then.
     std::int32_t ReadClipboard(K_Array* objects);
     // Inserts the objects into the world, moved by the offset, as one step; they become the
     // selection.

@@ -2,21 +2,26 @@
 // 'PRSM', 'PGRP' or 'MESH' chunk per selected object in selection order, then the texture table
 // 'TXTB'.  Every transfer is examined: the first failure is the result, a cut removes nothing
 // after a failed copy, and a failed read places nothing, frees what it read and leaves the
-// selection as it was.
+// selection as it was.  A read that would take the document past what File > Open reads back
+// fails as a read out of memory fails.  Paste and Duplicate first ask the layer list whether new
+// objects may go into the current layer.
 #include <algorithm>
 
 #include "app/document.h"
 #include "app/settings.h"
 #include "app/subsystems.h"
 #include "core/array.h"
+#include "core/read_budget.h"
 #include "core/result.h"
 #include "core/stream.h"
 #include "design/design_view.h"
+#include "design/design_view_rules.h"
 #include "design/editor_window.h"
 #include "draw/draw_state.h"
 #include "math/scale_plane.h"
 #include "math/transform.h"
 #include "model/chunk_io.h"
+#include "model/document_growth.h"
 #include "model/object_node.h"
 #include "model/object_undo_records.h"
 #include "model/undo.h"
@@ -119,6 +124,10 @@ std::int32_t K_DesignView::ReadClipboard(K_Array* objects) {
     std::uint32_t marker = 0;
     std::int32_t result = stream->ReadWriteValue(&marker, kValueBig32);
     if (result != 0 || marker != kClipboardMarker) return -1;
+    // The objects read count against one read of the document together with what the world
+    // holds: past it the read stops, as a read out of memory does.
+    DocumentGrowth growth(world_);
+    const ReadBudgetScope budgetScope(stream, growth.Budget());
     K_ModelHolder* holder = world_->Owner();
     result = ReadEachChunk(stream, [&](std::uint32_t tag) -> std::int32_t {
         if (tag == kTagTextureTable)
@@ -131,6 +140,7 @@ std::int32_t K_DesignView::ReadClipboard(K_Array* objects) {
         return tag == kTagGroup ? object->ReadWriteItem(stream) : object->ReadWrite(stream);
     });
     if (result == 0) result = stream->Failure();
+    if (result == 0 && budgetScope.Budget()->IsSpent()) result = kResultNoMemory;
     if (result != 0) {
         DisposeAll(objects);
         return -1;
@@ -201,6 +211,9 @@ std::int32_t K_DesignView::InsertObjects(K_Array* objects, const FixedVector3& o
         K_ObjectNode* object = NodeAt(objects, i);
         object->UpdateSurfaces();
         if (record_) object->EnsureViewOutline(record_);
+        // Placed on a locked or hidden layer (the user agreed), an object is not selected, as
+        // a drawn one is not: no later edit may act on what cannot be seen or picked.
+        if (LayerRefusesSelection(*object)) continue;
         object->SetSelectionState(kPartObject);
         if (selection) selection->AppendPointer(object);
     }
@@ -210,6 +223,8 @@ std::int32_t K_DesignView::InsertObjects(K_Array* objects, const FixedVector3& o
 }
 
 std::int32_t K_DesignView::Paste(std::int32_t) {
+    // Refused by the layer list: nothing happens, and nothing sounds.
+    if (!AllowsNewObjects()) return 0;
     K_Array* objects = NewArray(0, kPointerSize, 4);
     if (!objects) return -1;
     const std::int32_t read = ReadClipboard(objects);
@@ -225,6 +240,7 @@ std::int32_t K_DesignView::Duplicate() {
     K_Array* selection = SelectionList();
     // Nothing to duplicate: a failure, so that the command sounds the alert.
     if (!selection || selection->Count() == 0) return -1;
+    if (!AllowsNewObjects()) return 0;
     // The copies go through the clipboard stream's format in a stream of their own, so that
     // the clipboard keeps what the user copied.
     K_Stream* saved = gClipboardStream;

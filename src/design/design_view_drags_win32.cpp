@@ -14,6 +14,7 @@
 #include "design/view_pane_mapping.h"
 #include "draw/port_win32.h"
 #include "math/angles.h"
+#include "model/document_growth.h"
 #include "model/layer.h"
 #include "model/object_node.h"
 #include "model/object_undo_records.h"
@@ -692,14 +693,18 @@ void K_DesignView::EndObserverDrag(std::int32_t modifiers) {
 
 // ---- new objects --------------------------------------------------------------------------------
 
+bool K_DesignView::AllowsNewObjects() {
+    if (DesignViewSite* site = Site()) return site->CheckNewObjectLayer() != 0;
+    return CheckLayerFlagsForNewObject(window_ ? window_->CurrentLayer() : nullptr) != 0;
+}
+
 void K_DesignView::TrackDrag(std::int32_t h, std::int32_t v, std::int32_t modifiers) {
     // The outline drawn so far and its rubber line go first: they invert what lies under them,
     // and would take the new object's edges off the screen.
     K_EditView::TrackDrag(h, v, modifiers);
     K_Layer* layer = window_ ? window_->CurrentLayer() : nullptr;
     DesignViewSite* site = Site();
-    const std::int32_t allowed =
-        site ? site->CheckNewObjectLayer() : CheckLayerFlagsForNewObject(layer);
+    const bool allowed = AllowsNewObjects();
     K_Array* outline = TrackedWorldList();
     if (!allowed || !world_ || !record_ || !outline || outline->Count() < 2) {
         RecordTrackPoint(FixedPoint2{}, IntPoint{}, 0);
@@ -711,6 +716,15 @@ void K_DesignView::TrackDrag(std::int32_t h, std::int32_t v, std::int32_t modifi
     if (!made) return;
     made->Init(world_->Owner());
     auto* object = static_cast<K_ObjectNode*>(made);
+    // A document at the bound of what File > Open reads back takes no new object: the drawing
+    // fails as one out of memory does.
+    if (DocumentGrowth growth(world_); !growth.Charge(made)) {
+        made->Dispose();
+        PlayAlertBeep(1);
+        RecordTrackPoint(FixedPoint2{}, IntPoint{}, 0);
+        Update(kUpdateFull);
+        return;
+    }
     object->SetLayer(layer, 1);
     NewPrismChoices choices;
     if (site) site->ProfileFromPalette(&choices.kind, &choices.mode);

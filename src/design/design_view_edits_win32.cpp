@@ -8,12 +8,14 @@
 #include "design/design_view_rules.h"
 #include "design/editor_window.h"
 #include "design/view_notices.h"
+#include "model/document_growth.h"
 #include "model/layer.h"
 #include "model/object_node.h"
 #include "model/object_undo_records.h"
 #include "model/undo.h"
 #include "model/view_record.h"
 #include "textures/texture_record.h"
+#include "ui/event_utilities.h"
 
 namespace {
 
@@ -397,13 +399,20 @@ void K_DesignView::Group(std::int32_t group) {
     if (!selection || selection->Count() == 0 || !world_) return;
     if (group) {
         if (selection->Count() < 2) return;
-        BeginUndoStep(kUndoKindObjects);
         K_ModelObject* made = world_->Owner() ? world_->Owner()->NewModelObject() : nullptr;
         if (!made) return;
         made->Init(world_->Owner());
         auto* node = static_cast<K_ObjectNode*>(made);
         if (window_) node->SetLayer(window_->CurrentLayer(), 0);
         node->MakeGroup();
+        // The group is one more object for File > Open to read back: at the bound, grouping
+        // fails as a command out of memory does, and the last edit stays undoable.
+        if (DocumentGrowth growth(world_); !growth.Charge(node)) {
+            node->Dispose();
+            PlayAlertBeep(1);
+            return;
+        }
+        BeginUndoStep(kUndoKindObjects);
         if (!node->MakeGroupOf(selection)) {
             node->Dispose();
             return;

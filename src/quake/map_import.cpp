@@ -13,7 +13,9 @@
 #include "core/file_reference.h"
 #include "core/progress.h"
 #include "core/result.h"
+#include "model/document_growth.h"
 #include "model/object_node.h"
+#include "model/read_cost.h"
 #include "quake/map_import_brush.h"
 #include "quake/map_writer.h"
 #include "quake/writer/quake_entity.h"
@@ -425,8 +427,23 @@ void QuakeMapReader::LoseToMemory(std::int32_t line) {
     outOfMemory_ = true;
 }
 
+void QuakeMapReader::ChargeClosedBlock() {
+    if (!growth_) return;
+    const K_ModelObject* world = document_->World();
+    const std::int32_t count = world->ChildCount();
+    // The import only appends to the world: its children before the reading stay in front.
+    for (std::int32_t i = chargedChildren_; i < count && !pastBound_; ++i)
+        pastBound_ = !growth_->Charge(world->ChildAt(i));
+    chargedChildren_ = count;
+    blockBudget_ = *growth_->Budget();
+}
+
+void QuakeMapReader::ChargeBrush(const K_ModelObject* brush) {
+    if (blockBudget_ && !ChargeReadCost(brush, &*blockBudget_)) pastBound_ = true;
+}
+
 bool QuakeMapReader::Cancelled() {
-    if (cancelled_ || outOfMemory_) return true;
+    if (cancelled_ || outOfMemory_ || pastBound_) return true;
     if (!ProgressIsOpen()) return false;
     const auto position = static_cast<std::int32_t>(std::min<std::size_t>(position_, INT32_MAX));
     // Step the window about every 16 KiB; the step pumps messages.
@@ -483,6 +500,8 @@ std::int32_t QuakeMapReader::Read(const char* text, std::size_t length) {
     lineNumber_ = 0;
     blocksRead_ = 0;
     if (length >= 3 && std::memcmp(text, "\xEF\xBB\xBF", 3) == 0) position_ = 3;
+    chargedChildren_ = document_->World()->ChildCount();
+    ChargeClosedBlock();
     std::string line;
     while (!Cancelled() && NextLine(&line)) {
         const char first = line.empty() ? '\0' : line[0];
@@ -491,6 +510,7 @@ std::int32_t QuakeMapReader::Read(const char* text, std::size_t length) {
             ++blocksRead_;
             K_ModelObject* made = nullptr;
             ReadBlock(1, &made);
+            ChargeClosedBlock();
         } else if (first == '\x01') {
             CountUnknown(lineNumber_, "line longer than 64 KiB skipped");
         } else {
@@ -500,6 +520,7 @@ std::int32_t QuakeMapReader::Read(const char* text, std::size_t length) {
     if (ProgressIsOpen())
         SetProgressValue(static_cast<std::int32_t>(std::min<std::size_t>(position_, INT32_MAX)));
     if (outOfMemory_) return kResultNoMemory;
+    if (pastBound_) return kImportPastBound;
     return cancelled_ ? -2 : 0;
 }
 
@@ -591,6 +612,7 @@ K_ModelObject* QuakeMapReader::CloseBlock(Block& block, std::int32_t) {
             refusal = BrushRefusal::kNoMemory;
         }
         if (brush) {
+            ChargeBrush(brush);
             AddToReportCount(&report_, kReportGeometricObjects);
             for (const ImportFaceRecord& face : block.faces) {
                 if (face.axesNotHeld) AddToReportCount(&report_, kReportDefaultAlignedFaces);

@@ -17,14 +17,17 @@
 #include <cstddef>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "core/read_budget.h"
 #include "math/fixed_vector.h"
 #include "model/attachment_records.h"
 #include "quake/import_report.h"
 #include "quake/map_writer.h"
 
+class DocumentGrowth;
 class K_Document;
 class K_File;
 class K_ModelObject;
@@ -45,6 +48,10 @@ struct QuakeImportNoteKind {
 };
 // How many notes of one kind keep their lines.
 inline constexpr std::int32_t kShownNotesPerKind = 5;
+
+// The reading stopped because the document with what was read would be more than File > Open
+// reads back (QuakeMapReader::HoldTo).
+inline constexpr std::int32_t kImportPastBound = -5;
 
 // A line longer than this is one unknown line, whatever it holds.
 inline constexpr std::size_t kMaxImportLineLength = 64 * 1024;
@@ -145,7 +152,12 @@ std::int32_t AttachImportedEntityRecord(K_ModelObject* object, const QuakeEntity
 class QuakeMapReader {
 public:
     explicit QuakeMapReader(K_Document* document);
-    // 0, -2 when the user cancelled, or kResultNoMemory when memory ran out.
+    // Reads no further than `growth` (made over the document's world) allows: each top-level
+    // block's objects are charged to it once the block is closed, and a block's brushes as each
+    // is made.  When the document would pass it the reading stops with kImportPastBound, and
+    // the objects read stay for the caller to take away (they are the world's last children).
+    void HoldTo(DocumentGrowth* growth) { growth_ = growth; }
+    // 0, -2 when the user cancelled, kResultNoMemory when memory ran out, or kImportPastBound.
     std::int32_t Read(const char* text, std::size_t length);
 
     const QuakeImportReport& Report() const { return report_; }
@@ -171,6 +183,11 @@ private:
     void CountUnknown(std::int32_t line, const std::string& reason);
     // Notes where memory ran out and stops the reading.
     void LoseToMemory(std::int32_t line);
+    // Charges the growth with the world's children that the last top-level block made; the
+    // brushes made within the next block count against a copy of it until that block closes
+    // (a group costs at least what its brushes do).
+    void ChargeClosedBlock();
+    void ChargeBrush(const K_ModelObject* brush);
     bool Cancelled();
 
     K_Document* document_;
@@ -181,6 +198,10 @@ private:
     std::int32_t lastStep_ = 0;
     bool cancelled_ = false;
     bool outOfMemory_ = false;
+    DocumentGrowth* growth_ = nullptr;
+    std::optional<ReadBudget> blockBudget_;
+    std::int32_t chargedChildren_ = 0;
+    bool pastBound_ = false;
     std::int32_t blocksRead_ = 0;
     std::int32_t keptKeyLines_ = 0;
     QuakeImportReport report_;

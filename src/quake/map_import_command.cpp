@@ -14,6 +14,8 @@
 #include "core/path.h"
 #include "core/progress.h"
 #include "core/result.h"
+#include "model/attachment.h"
+#include "model/document_growth.h"
 #include "model/model_object.h"
 #include "quake/compile_driver.h"
 #include "quake/import_report.h"
@@ -31,6 +33,11 @@ namespace {
 constexpr std::uint32_t kWadType = 0x57414400;  // 'WAD\0'
 // What the open dialog offers: the textures are read only from files named so.
 constexpr char kWadFilter[] = "Quake Textures (*.wad)|*.wad|";
+
+// A level whose objects would take the document past what File > Open reads back.
+constexpr char kPastBoundAlert[] =
+    "\"%s\" was not imported: with its objects this document would be more than Mazewright "
+    "can open again.";
 
 // A WAD2 file of kind 5 named by `path` (unnamed when it is empty); null without memory.
 K_File* NewWadFile(const std::string& path, const char* prompt) {
@@ -174,6 +181,39 @@ std::vector<std::int32_t> RecordsFileByFile(const std::vector<std::size_t>& from
     return order;
 }
 
+// The world as an import found it: its children before the import's (which the import only
+// appends after them), and a copy of its attachments (the level's own keys replace them).
+struct ImportStart {
+    std::int32_t children = 0;
+    K_AttachmentList* attachments = nullptr;
+};
+
+ImportStart MarkImportStart(K_ModelObject* world) {
+    ImportStart start;
+    start.children = world->ChildCount();
+    const K_AttachmentList* held = world->GetAttachments();
+    auto* copy = held ? new (std::nothrow) K_AttachmentList : nullptr;
+    if (copy) copy->InitCopy(*held);
+    if (copy && !copy->IsValid()) {
+        copy->Destroy();
+        copy = nullptr;
+    }
+    start.attachments = copy;
+    return start;
+}
+
+void DropImportStart(const ImportStart& start) {
+    if (start.attachments) start.attachments->Destroy();
+}
+
+// Every object the import added leaves the world, last first, and the world takes back its
+// attachments.
+void TakeBackImport(K_ModelObject* world, const ImportStart& start) {
+    for (std::int32_t i = world->ChildCount() - 1; i >= start.children; --i)
+        world->ChildAt(i)->Dispose();
+    if (start.attachments) world->TakeAttachments(start.attachments);
+}
+
 }  // namespace
 
 void AlertUnreadWadEntries(const std::vector<UnreadWadEntry>& unread) {
@@ -282,9 +322,24 @@ std::int32_t QuakeMapImportCommand(K_Document* document, K_File* file) {
     SetProgressMaximum(static_cast<std::int32_t>(std::min<std::size_t>(text.size(), INT32_MAX)));
     SetProgressValue(0);
     PumpProgress();
+    // The document may grow only as far as File > Open reads it back; a level that would take
+    // it further is refused whole, and the world keeps what it held, its own keys included.
+    const ImportStart start = MarkImportStart(document->World());
+    DocumentGrowth growth(document->World());
     QuakeMapReader reader(document);
+    reader.HoldTo(&growth);
     const std::int32_t result = reader.Read(text.data(), text.size());
     if (ownProgress) CloseProgress();
+    if (result == kImportPastBound) {
+        TakeBackImport(document->World(), start);
+        if (gTextureManager) gTextureManager->EndDocument(nullptr);
+        document->ReceiveCommand(nullptr, kNoticeEvent, kNoticeDocumentRead, 0);
+        char alert[kMaxPathLength + 128];
+        std::snprintf(alert, sizeof alert, kPastBoundAlert, name);
+        ShowAlert(alert);
+        return result;
+    }
+    DropImportStart(start);
     // As a document that memory cannot hold: said at once; what was read stays, as after a
     // cancel, and the report counts it.
     if (result == kResultNoMemory) {

@@ -16,7 +16,9 @@ box ten times as wide as high changes both its sides; a texture dragged from the
 onto a box shows on it in the walk view, and Ctrl+Z right after the drag takes it back; a box
 moved onto a new layer by a double click on the layer's row in the layers palette (answered OK)
 goes when that layer is hidden from the row's menu and comes back unselected when it is shown,
-and stays when the other layer is hidden.
+and stays when the other layer is hidden; with the current layer hidden, Ctrl+V and Ctrl+D on
+the selected box ask whether to make objects in a hidden layer, and Cancel leaves the world as
+it was.
 
 Every wait is bounded and waits for a window or for pixels.  A failed read is a failure, never
 taken as black.
@@ -459,11 +461,44 @@ class ToolsRoad(Road):
         self.layer_menu(1, 5)
         log("a box moved onto a new layer goes with that layer only")
 
+    # -- 9. Paste and Duplicate into a hidden current layer ask first --
+
+    def question_cancelled(self, keys):
+        """The keys meet the question about a locked or hidden layer (OK and Cancel; its text is
+        drawn), which is answered Cancel."""
+        self.s.keys(keys)
+        cancel = wait_for("the question about the hidden layer after %s" % keys, lambda: next((
+            w for w in self.s.describe(caption="Torvex Mazewright")[1:]
+            if w.cls == "Button" and w.caption == "Cancel" and w.rect), None), 10)
+        left, top, right, bottom = cancel.rect
+        self.s.click((left + right) // 2, (top + bottom) // 2)
+        wait_for("the question to close", lambda: alert_text(self.s) is None, 10)
+
+    def paste_asks_for_hidden_layer(self):
+        # The box on "Walls" is unselected, "Unnamed" (row 1) the layer chosen last.  Hidden
+        # from its menu, it stays the current layer, and new objects would go there unseen.
+        area = self.rect(164, -6, 260, 46)
+        self.layer_menu(1, 5)
+        caption = next(w for w in self.s.describe(FRAME_UNTITLED)
+                       if w.caption == "Top View" and w.rect)
+        self.s.click(caption.rect[2] - 120, caption.rect[1] + 10)
+        self.tool(SELECT)
+        self.s.click(*self.at(200, 20))
+        selected = self.picture()
+        self.s.keys("ctrl+c")
+        self.question_cancelled("ctrl+v")
+        self.question_cancelled("ctrl+d")
+        # Shown again, the layer holds nothing new: the box alone, still selected.
+        self.layer_menu(1, 5)
+        self.same(selected, self.picture(), area, "Paste or Duplicate answered Cancel still "
+                  "made an object")
+        log("Paste and Duplicate into a hidden layer ask first, and Cancel makes nothing")
+
     def run(self):
         drive(self, [self.start, self.hide_tool, self.lock_tool, self.group_marks,
                      self.polygon_closes, self.resize_proportionate, self.resize_anchor_dropped,
                      self.resize_long_box, self.texture_undone_by_keys,
-                     self.layers_hide_their_objects])
+                     self.layers_hide_their_objects, self.paste_asks_for_hidden_layer])
 
 
 def main():

@@ -16,12 +16,15 @@
 #include "app/settings.h"
 #include "app/subsystems.h"
 #include "core/array.h"
+#include "core/read_budget.h"
 #include "design/editor_window.h"
 #include "design/layer_row_menu.h"
 #include "design/tool_codes.h"
 #include "gui_harness.h"
 #include "math/scale_plane.h"
+#include "model/document_growth.h"
 #include "model/layer.h"
+#include "model/model_object.h"
 #include "model/object_node.h"
 #include "model/object_undo_records.h"
 #include "model/undo.h"
@@ -54,6 +57,7 @@ public:
     void ChangeViewKind(std::int32_t kind) override { view->SetViewKind(kind); }
     // A locked or hidden layer asks the user: the test answers for him.
     std::int32_t CheckNewObjectLayer() override {
+        ++layerAsks;
         return layerAnswer >= 0 ? layerAnswer : CheckLayerFlagsForNewObject(CurrentLayer());
     }
     void ProfileFromPalette(std::int32_t* kind, std::int32_t* mode) override {
@@ -82,6 +86,7 @@ public:
     std::int32_t profileKind = 1;
     std::int32_t profileMode = 1;
     std::int32_t layerAnswer = -1;
+    std::int32_t layerAsks = 0;
     K_Object* texture = nullptr;
 };
 
@@ -223,6 +228,16 @@ bool Holds(const Bytes& bytes, const Bytes& part) {
 
 Bytes Text(const char* text) {
     return Bytes(text, text + 4);
+}
+
+// How many of the objects under `root` lie on the layer.
+std::int32_t ObjectsOnLayer(const K_ModelObject* root, const K_Layer* layer) {
+    std::int32_t count = 0;
+    for (std::int32_t i = 0; i < root->ChildCount(); ++i) {
+        const auto* child = static_cast<const K_ObjectNode*>(root->ChildAt(i));
+        count += (child->GetLayer() == layer) + ObjectsOnLayer(child, layer);
+    }
+    return count;
 }
 
 // The bounding rectangle of the pixels of one colour, and how many there are.
@@ -521,6 +536,166 @@ TEST_F(DesignViewDisplay, DuplicateStepsRightAndUp) {
     EXPECT_EQ(at.y - start.y, Units(4));
     EXPECT_EQ(Edit('U', 'N', 'D', 'O'), 0);
     EXPECT_EQ(World()->ChildCount(), 1);
+}
+
+// Paste, Duplicate and a drop from the gallery (a copy, then a paste) ask the layer list first,
+// as drawing does.  Refused: nothing is placed, nothing sounds, the selection stays and the last
+// edit stays undoable.  Allowed: the new objects go onto the hidden current layer unselected, so
+// that no later edit acts on them unseen.
+TEST_F(DesignViewDisplay, PasteDuplicateAndAGalleryDropAskTheLayerFirst) {
+    DragSourcePane gallery(1);
+    gallery.copy = [](std::int32_t code, std::int32_t) {
+        return code == FourCc('C', 'O', 'P', 'Y') ? 0 : -1;  // the box copied below stays
+    };
+    const IntPoint dropAt = PixelOf(82, 42);
+    struct Case {
+        const char* name;
+        std::function<std::int32_t()> run;
+    };
+    const Case cases[] = {{"paste", [&] { return Edit('P', 'A', 'S', 'T'); }},
+                          {"duplicate", [&] { return Edit('D', 'U', 'P', 'L'); }},
+                          {"drop", [&] {
+                               view_->Drop(dropAt.h, dropAt.v, &gallery, 0);
+                               return 0;
+                           }}};
+    Layer(2)->SetFlags(kLayerHide, 1);
+    host_->SetCurrentLayer(Layer(2));
+    const std::int32_t objects = World()->CountObjects(1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        view_->SelectObject(box_, 1);
+        ASSERT_EQ(Edit('C', 'O', 'P', 'Y'), 0);
+        const FixedVector3 start = Position(box_);
+        view_->Nudge(39, 0);  // the edit that must stay undoable
+        host_->layerAnswer = 0;
+        host_->layerAsks = 0;
+        EXPECT_EQ(c.run(), 0);
+        EXPECT_EQ(host_->layerAsks, 1);
+        EXPECT_EQ(World()->CountObjects(1), objects);
+        ASSERT_EQ(Selection()->Count(), 1);
+        EXPECT_EQ(Selection()->PointerAt(0), box_);
+        EXPECT_EQ(Edit('U', 'N', 'D', 'O'), 0);
+        EXPECT_EQ(Position(box_).x, start.x);
+
+        view_->SelectObject(box_, 1);
+        host_->layerAnswer = 1;
+        EXPECT_EQ(c.run(), 0);
+        // Pasted where it lies, a copy may go inside the box: the objects are counted whole.
+        ASSERT_EQ(World()->CountObjects(1), objects + 1);
+        EXPECT_EQ(Selection()->Count(), 0);
+        EXPECT_EQ(ObjectsOnLayer(World(), Layer(2)), 1);
+        EXPECT_EQ(Edit('U', 'N', 'D', 'O'), 0);
+        ASSERT_EQ(World()->CountObjects(1), objects);
+    }
+}
+
+// What Paste, Duplicate and a drop from the gallery add counts, with what the world holds,
+// against one read of the document: a command that would pass it fails as a read out of memory
+// fails (a negative result, which sounds the alert) and changes nothing; one that reaches it
+// leaves a document that saves and opens again, and takes no drawing or group more.
+TEST_F(DesignViewDisplay, ACommandThatWouldPassWhatOpenReadsChangesNothing) {
+    ReadLimits limits = K_ModelObject::ReadLimitsOfOneRead();
+    limits.objects = 3;
+    const ScopedDocumentGrowthLimits narrowed(limits);
+    // Copies land where they lie, maybe inside the box: the objects are counted whole.
+    const std::int32_t objects = World()->CountObjects(1);
+    view_->SelectObject(box_, 1);
+    ASSERT_EQ(Edit('D', 'U', 'P', 'L'), 0);
+    ASSERT_EQ(World()->CountObjects(1), objects + 1);
+    auto* copy = static_cast<K_ObjectNode*>(Selection()->PointerAt(0));
+    view_->SelectObject(box_, 0);  // the copy and the box: two more would make four
+    ASSERT_EQ(Selection()->Count(), 2);
+    ASSERT_EQ(Edit('C', 'O', 'P', 'Y'), 0);
+    const Bytes clipboard = ClipboardBytes();
+    const FixedVector3 start = Position(box_);
+    view_->Nudge(39, 0);
+    const Bytes before = WorldBytes(World());
+
+    DragSourcePane gallery(1);
+    gallery.copy = [](std::int32_t code, std::int32_t) {
+        return code == FourCc('C', 'O', 'P', 'Y') ? 0 : -1;  // the gallery's item: the two
+    };
+    const IntPoint dropAt = PixelOf(82, 42);
+    struct Case {
+        const char* name;
+        std::function<std::int32_t()> run;
+    };
+    const Case cases[] = {{"paste", [&] { return Edit('P', 'A', 'S', 'T'); }},
+                          {"duplicate", [&] { return Edit('D', 'U', 'P', 'L'); }},
+                          {"drop", [&] {
+                               view_->Drop(dropAt.h, dropAt.v, &gallery, 0);
+                               return -1;
+                           }}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_LT(c.run(), 0);
+        EXPECT_EQ(WorldBytes(World()), before);
+        EXPECT_EQ(Selection()->Count(), 2);
+        EXPECT_EQ(ClipboardBytes(), clipboard);
+    }
+    // The gallery's copy puts an item's bytes on the clipboard as the library holds them, its
+    // name among them: an item of many objects is refused at its paste as well.
+    Bytes item = Join(
+        {Text("PRSM"), Chunk("VERS", Be32(0x01000000)), Chunk("NAME", {4, 'I', 't', 'e', 'm'})});
+    const std::vector<ChunkView> chunks = ChunksOf(Bytes(clipboard.begin() + 4, clipboard.end()));
+    const auto prism = std::find_if(chunks.begin(), chunks.end(),
+                                    [](const ChunkView& chunk) { return chunk.tag == "PRSM"; });
+    ASSERT_NE(prism, chunks.end());
+    for (std::int32_t i = 0; i < 50; ++i) {
+        const Bytes one = Chunk("PRSM", prism->payload);
+        item.insert(item.end(), one.begin(), one.end());
+    }
+    gallery.copy = [&item](std::int32_t code, std::int32_t) {
+        if (code != FourCc('C', 'O', 'P', 'Y')) return -1;
+        gClipboardStream->SetDirection(kStreamWriting);
+        gClipboardStream->SetLength(0);
+        gClipboardStream->SetPosition(0);
+        return gClipboardStream->ReadWriteBytes(item.data(),
+                                                static_cast<std::int32_t>(item.size()));
+    };
+    view_->Drop(dropAt.h, dropAt.v, &gallery, 0);
+    EXPECT_EQ(WorldBytes(World()), before);
+    EXPECT_EQ(Selection()->Count(), 2);
+    // The nudge is still the edit to undo.
+    EXPECT_EQ(Edit('U', 'N', 'D', 'O'), 0);
+    EXPECT_EQ(Position(box_).x, start.x);
+    {
+        // Under a wider bound the same item is pasted whole: the refusal above was the bound's.
+        ReadLimits wider = limits;
+        wider.objects = 100;
+        const ScopedDocumentGrowthLimits widened(wider);
+        const std::int32_t held = World()->CountObjects(1);
+        view_->Drop(dropAt.h, dropAt.v, &gallery, 0);
+        EXPECT_EQ(World()->CountObjects(1), held + 50);
+        EXPECT_EQ(Edit('U', 'N', 'D', 'O'), 0);
+        EXPECT_EQ(World()->CountObjects(1), held);
+    }
+
+    // One more object reaches the bound: the document saves and opens again under it.
+    view_->SelectObject(box_, 1);
+    ASSERT_EQ(Edit('D', 'U', 'P', 'L'), 0);
+    ASSERT_EQ(World()->CountObjects(1), objects + 2);
+    EXPECT_LT(Edit('D', 'U', 'P', 'L'), 0);
+    // Nor does a drawing or a group add its object there.
+    host_->tool = kToolRectangle;
+    Drag(PixelOf(100, 50), PixelOf(124, 64));  // clear of the copies
+    view_->SelectObject(box_, 1);
+    view_->SelectObject(copy, 0);
+    ASSERT_EQ(Selection()->Count(), 2);
+    view_->Group(1);
+    EXPECT_EQ(World()->CountObjects(1), objects + 2);
+    const Bytes saved = WrittenBytes(static_cast<K_SceneHost*>(document_));
+    K_Document* reread = new K_Document;
+    ASSERT_EQ(reread->Init(), 0);
+    ReadBudget budget(limits);
+    EXPECT_EQ(ReadBytes(saved,
+                        [&](K_Stream* stream) {
+                            const ReadBudgetScope scope(stream, &budget);
+                            return static_cast<K_SceneHost*>(reread)->ReadWrite(stream);
+                        }),
+              0);
+    EXPECT_EQ(reread->World()->CountObjects(1), objects + 2);
+    reread->Destroy();
 }
 
 TEST_F(DesignViewDisplay, TheObserverIsDraggedInTheViewPlaneAndAClickGivesTheToolBack) {

@@ -21,8 +21,11 @@
 #include "core/file_replace.h"
 #include "core/memory.h"
 #include "core/progress.h"
+#include "core/read_budget.h"
 #include "core/result.h"
 #include "core/stream.h"
+#include "model/document_growth.h"
+#include "model/model_object.h"
 #include "model/object_node.h"
 #include "model/object_undo_records.h"
 #include "model/surface.h"
@@ -1573,6 +1576,49 @@ TEST_F(MapImportCommandTest, MemoryRunningOutIsAlerted) {
         EXPECT_EQ(HeadlessImportReports().size(), 1u);
     }
     EXPECT_TRUE(alerted);
+}
+
+// The document grows by an import only as far as File > Open reads it back: a level that fills
+// it to the bound is taken and the saved document opens again; one that would pass it is
+// refused whole, with its alert, and the world keeps its objects and its own keys.
+TEST_F(MapImportCommandTest, ALevelThatWouldPassWhatOpenReadsIsRefusedWhole) {
+    ReadLimits limits = K_ModelObject::ReadLimitsOfOneRead();
+    limits.objects = 12;
+    const ScopedDocumentGrowthLimits narrowed(limits);
+    World()->AddChild(NewBoxNode(8, 0, 8));
+    // Nine brushes and two point entities: the twelfth object.
+    ASSERT_EQ(Run(GridMap(9)), 0);
+    EXPECT_EQ(World()->ChildCount(), 12);
+    const auto reopened = [&] {
+        ASSERT_EQ(OpenProgress(), 0);
+        const Bytes saved = WrittenBytes(static_cast<K_SceneHost*>(document_));
+        CloseProgress();
+        K_Document* reread = new K_Document;
+        ASSERT_EQ(reread->Init(), 0);
+        ReadBudget budget(limits);
+        EXPECT_EQ(ReadBytes(saved,
+                            [&](K_Stream* s) {
+                                const ReadBudgetScope scope(s, &budget);
+                                return static_cast<K_SceneHost*>(reread)->ReadWrite(s);
+                            }),
+                  0);
+        EXPECT_EQ(reread->World()->ChildCount(), 12);
+        reread->Destroy();
+    };
+    reopened();
+
+    const Bytes before = WorldBytes(World());
+    ResetHeadlessAlerts();
+    ResetHeadlessImportReports();
+    EXPECT_EQ(Run(GridMap(1), "MORE.MAP"), kImportPastBound);
+    EXPECT_EQ(World()->ChildCount(), 12);
+    EXPECT_EQ(WorldBytes(World()), before);
+    ASSERT_EQ(HeadlessAlertTexts().size(), 1u);
+    EXPECT_EQ(HeadlessAlertTexts()[0],
+              "\"MORE.MAP\" was not imported: with its objects this document would be more "
+              "than Mazewright can open again.");
+    EXPECT_TRUE(HeadlessImportReports().empty());
+    reopened();
 }
 
 TEST_F(MapImportCommandTest, AFileThatCannotBeOpenedOnlyAlerts) {

@@ -1,0 +1,32 @@
+#include "model/document_growth.h"
+
+#include "model/model_object.h"
+#include "model/read_cost.h"
+
+namespace {
+
+// The limits a test narrowed the growth to; null for those of one read.
+const ReadLimits* gNarrowedLimits = nullptr;
+
+}  // namespace
+
+ReadLimits DocumentGrowthLimits() {
+    return gNarrowedLimits ? *gNarrowedLimits : K_ModelObject::ReadLimitsOfOneRead();
+}
+
+ScopedDocumentGrowthLimits::ScopedDocumentGrowthLimits(const ReadLimits& limits)
+    : saved_(gNarrowedLimits), limits_(limits) {
+    gNarrowedLimits = &limits_;
+}
+
+ScopedDocumentGrowthLimits::~ScopedDocumentGrowthLimits() {
+    gNarrowedLimits = saved_;
+}
+
+DocumentGrowth::DocumentGrowth(const K_ModelObject* world) : budget_(DocumentGrowthLimits()) {
+    if (world) ChargeReadCost(world, &budget_);
+}
+
+bool DocumentGrowth::Charge(const K_ModelObject* tree) {
+    return ChargeReadCost(tree, &budget_);
+}
