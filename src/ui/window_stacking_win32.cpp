@@ -1,10 +1,13 @@
 // The palettes', bars' and dialogs' order above their frame: a hook on the thread's focus
 // changes and activations asks the first shown bar to restack them all once the messages at hand
-// are handled.
+// are handled, and one on the messages read gives a press that came to the frame meanwhile to the
+// bar that stands there.
 #include <windows.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "ui/window.h"
@@ -105,6 +108,132 @@ LRESULT CALLBACK FocusChangeHook(int code, WPARAM wParam, LPARAM lParam) {
     return CallNextHookEx(gFocusHook, code, wParam, lParam);
 }
 
+// ---- presses the screen gave to the frame where a bar stands ----------------------------------
+//
+// Until the restack, the window that took the focus stands over the bars on the screen (see
+// RestackShownBars): a press made meanwhile comes to the frame or a window in it, though a bar
+// stands there in the thread's own order; so does a double click's second press, when the frame
+// takes the activation back between its two presses.  Such a press, and what follows it, goes to
+// the bar's window at that point, and the double click the system could not see is made here.
+
+HHOOK gPressHook = nullptr;
+
+// The last press read, with whether it came through that mending.
+struct ReadPress {
+    HWND window = nullptr;
+    UINT message = 0;
+    DWORD time = 0;
+    POINT at{};
+    bool mended = false;
+};
+ReadPress gLastPress;
+
+bool IsButtonMessage(UINT message) {
+    return (message >= WM_LBUTTONDOWN && message <= WM_MBUTTONDBLCLK) ||
+           (message >= WM_NCLBUTTONDOWN && message <= WM_NCMBUTTONDBLCLK);
+}
+
+bool StandsAboveFrame(HWND window) {
+    const K_Window* bar = window && IsWindoidWindow(window) ? WindowOfHwnd(window) : nullptr;
+    return bar && WindowStandsAboveFrame(bar->Flags());
+}
+
+bool MenuTracked() {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof info;
+    return GetGUIThreadInfo(GetCurrentThreadId(), &info) &&
+           (info.flags & (GUI_INMENUMODE | GUI_POPUPMENUMODE)) != 0;
+}
+
+bool IsNonClient(UINT message) {
+    return message >= WM_NCLBUTTONDOWN && message <= WM_NCMBUTTONDBLCLK;
+}
+
+// Whether the message's own point is where the mouse was: a press the screen gave, not one a
+// program posted.
+bool AtMousePoint(const MSG& message) {
+    POINT own{static_cast<short>(LOWORD(message.lParam)),
+              static_cast<short>(HIWORD(message.lParam))};
+    if (!IsNonClient(message.message)) ClientToScreen(message.hwnd, &own);
+    return own.x == message.pt.x && own.y == message.pt.y;
+}
+
+// The window of a shown, enabled bar of this thread at the press's point, when the screen gave
+// the press to a window that lies in no bar; otherwise null.
+HWND BarWindowUnderPress(const MSG& message) {
+    HWND root = GetAncestor(message.hwnd, GA_ROOT);
+    if (!root || StandsAboveFrame(root) || GetCapture() == message.hwnd || !AtMousePoint(message))
+        return nullptr;
+    HWND there = WindowFromPoint(message.pt);
+    HWND bar = there ? GetAncestor(there, GA_ROOT) : nullptr;
+    if (!bar || bar == root || !StandsAboveFrame(bar) || !IsWindowEnabled(bar) ||
+        GetWindowThreadProcessId(bar, nullptr) != GetCurrentThreadId() || MenuTracked())
+        return nullptr;
+    return there;
+}
+
+// The mouse buttons and keys held, as a client mouse message carries them.
+WPARAM HeldButtonsAndKeys() {
+    WPARAM keys = 0;
+    const std::pair<int, WPARAM> held[] = {{VK_LBUTTON, MK_LBUTTON},
+                                           {VK_RBUTTON, MK_RBUTTON},
+                                           {VK_MBUTTON, MK_MBUTTON},
+                                           {VK_SHIFT, MK_SHIFT},
+                                           {VK_CONTROL, MK_CONTROL}};
+    for (const auto& [key, bit] : held)
+        if (GetKeyState(key) & 0x8000) keys |= bit;
+    return keys;
+}
+
+// The press, release or double click moved to `window`, as a client message there.
+void MoveToWindow(MSG* message, HWND window) {
+    if (IsNonClient(message->message)) {
+        message->message += WM_LBUTTONDOWN - WM_NCLBUTTONDOWN;
+        message->wParam = HeldButtonsAndKeys();
+    }
+    POINT local = message->pt;
+    ScreenToClient(window, &local);
+    message->hwnd = window;
+    message->lParam = MAKELPARAM(local.x, local.y);
+}
+
+bool IsPress(UINT message) {
+    return message == WM_LBUTTONDOWN || message == WM_RBUTTONDOWN || message == WM_MBUTTONDOWN;
+}
+
+bool IsPressOrDoubleClick(UINT message) {
+    return IsPress(message) || message == WM_LBUTTONDBLCLK || message == WM_RBUTTONDBLCLK ||
+           message == WM_MBUTTONDBLCLK;
+}
+
+// Whether a press follows the last one as the second press of a double click: the same button
+// in the same window that takes double clicks, within the double-click time and the
+// double-click rectangle (as the system judges it).
+bool SecondPressOfDoubleClick(const MSG& press) {
+    if (gLastPress.window != press.hwnd || gLastPress.message != press.message) return false;
+    if (!(GetClassLongPtrA(press.hwnd, GCL_STYLE) & CS_DBLCLKS)) return false;
+    return press.time - gLastPress.time < GetDoubleClickTime() &&
+           std::abs(press.pt.x - gLastPress.at.x) < GetSystemMetrics(SM_CXDOUBLECLK) / 2 &&
+           std::abs(press.pt.y - gLastPress.at.y) < GetSystemMetrics(SM_CYDOUBLECLK) / 2;
+}
+
+LRESULT CALLBACK PressUnderBarHook(int code, WPARAM removed, LPARAM lParam) {
+    auto* message = reinterpret_cast<MSG*>(lParam);
+    if (code != HC_ACTION || removed != PM_REMOVE || !IsButtonMessage(message->message))
+        return CallNextHookEx(gPressHook, code, removed, lParam);
+    HWND bar = BarWindowUnderPress(*message);
+    if (bar) MoveToWindow(message, bar);
+    // The system judged the presses it gave where they belong; one moved here, or the press
+    // after it, is judged here.
+    if (IsPress(message->message) && (bar || gLastPress.mended) &&
+        SecondPressOfDoubleClick(*message))
+        message->message += WM_LBUTTONDBLCLK - WM_LBUTTONDOWN;
+    if (IsPressOrDoubleClick(message->message))
+        gLastPress =
+            ReadPress{message->hwnd, message->message, message->time, message->pt, bar != nullptr};
+    return CallNextHookEx(gPressHook, code, removed, lParam);
+}
+
 }  // namespace
 
 bool IsWindoidWindow(NativeWindow window) {
@@ -116,6 +245,9 @@ bool IsWindoidWindow(NativeWindow window) {
 void WatchFocusChanges() {
     if (!gFocusHook)
         gFocusHook = SetWindowsHookExA(WH_CBT, FocusChangeHook, nullptr, GetCurrentThreadId());
+    if (!gPressHook)
+        gPressHook =
+            SetWindowsHookExA(WH_GETMESSAGE, PressUnderBarHook, nullptr, GetCurrentThreadId());
 }
 
 void RestackBarsAsked() {

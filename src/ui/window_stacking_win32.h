@@ -11,7 +11,9 @@
 // Whether the system window is of the palettes' and bars' class (kWindoidClassName).
 bool IsWindoidWindow(NativeWindow window);
 // From the first window that stands above its frame on: every focus change and activation of the
-// thread asks for a restack.  Once; later calls do nothing.
+// thread asks for a restack, and a press the screen gives to the frame where a bar stands (the
+// frame raised over it until the restack) goes to the bar's window there, its double click made
+// as the system makes it.  Once; later calls do nothing.
 void WatchFocusChanges();
 // A shown bar took the restack it was asked for (kRestackBarsMessage): the bars are put in order
 // now, and a later focus change may ask again.

@@ -6,6 +6,7 @@
 
 #include "gui_harness.h"
 #include "ui/dialog.h"
+#include "ui/event_utilities.h"
 #include "ui_display_support.h"
 
 namespace {
@@ -232,6 +233,54 @@ TEST_F(UiDisplay, PalettesGiveTheActivationBackAndFollowTheApplication) {
     SendMessageA(hwnd, WM_ACTIVATEAPP, FALSE, 0);
     SendMessageA(hwnd, WM_ACTIVATEAPP, TRUE, 0);
     EXPECT_FALSE(palette->IsVisible());
+}
+
+// Under Wine the frame that takes the focus stands over its palettes on the screen until they are
+// restacked, and a press made meanwhile comes to the frame: it goes to the palette's window that
+// stands there, and makes a double click with the press before it as the system would have.
+TEST_F(UiDisplay, APressGivenToTheFrameWhereAPaletteStandsGoesToThePalette) {
+    K_Window* palette = MakeWindow(0x100D, kCloseDestroys, IntRect{300, 200, 400, 300});
+    RecordingPane* pane = NewRecordingPane();
+    palette->AddPane(pane);
+    gui::PumpPending();
+    HWND paneWindow = static_cast<HWND>(pane->GetHwnd());
+    HWND frameWindow = static_cast<HWND>(frame_->Hwnd());
+    POINT at{12, 9};
+    ClientToScreen(paneWindow, &at);
+    POINT kept{};
+    GetCursorPos(&kept);
+    ASSERT_TRUE(SetCursorPos(at.x, at.y));
+    gui::PumpPending();
+    ASSERT_EQ(WindowFromPoint(at), paneWindow);
+
+    // The first press comes to the palette, the second and a third to the frame, each at the
+    // mouse's point.
+    const auto post = [&](HWND window, UINT message, WPARAM keys) {
+        POINT local = at;
+        ScreenToClient(window, &local);
+        PostMessageA(window, message, keys, MAKELPARAM(local.x, local.y));
+    };
+    post(paneWindow, WM_LBUTTONDOWN, MK_LBUTTON);
+    post(paneWindow, WM_LBUTTONUP, 0);
+    post(frameWindow, WM_LBUTTONDOWN, MK_LBUTTON);
+    post(frameWindow, WM_LBUTTONUP, 0);
+    post(frameWindow, WM_LBUTTONDOWN, MK_LBUTTON);
+    post(frameWindow, WM_LBUTTONUP, 0);
+    gui::PumpPending();
+    ASSERT_EQ(pane->presses.size(), 3u);
+    EXPECT_EQ(pane->ups, 3);
+    EXPECT_EQ(pane->presses[0].modifiers & kModifierDoubleClick, 0);
+    EXPECT_NE(pane->presses[1].modifiers & kModifierDoubleClick, 0);
+    EXPECT_EQ(pane->presses[2].modifiers & kModifierDoubleClick, 0);
+    EXPECT_EQ(pane->presses[1].h, 12);
+    EXPECT_EQ(pane->presses[1].v, 9);
+
+    // A press a program posts to the frame stays there, wherever the mouse is.
+    PostMessageA(frameWindow, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(3, 4));
+    PostMessageA(frameWindow, WM_LBUTTONUP, 0, MAKELPARAM(3, 4));
+    gui::PumpPending();
+    EXPECT_EQ(pane->presses.size(), 3u);
+    SetCursorPos(kept.x, kept.y);
 }
 
 namespace {
