@@ -279,6 +279,9 @@ std::int32_t K_File::Open() {
     }
     char path[kMaxPathLength];
     if (FullPathText(path) != 0) return 1;
+    // Only a file is opened, or a name nothing holds created: a pipe or a device would keep
+    // the open waiting, and a folder or a link that leads nowhere is no file to write.
+    if (WhatHoldsName(path) == NameHolder::kOther) return 1;
     readOnly_ = 0;
     if (direction_ == kStreamWriting) {
         handle_ = std::fopen(path, "wb+");
@@ -320,14 +323,7 @@ std::int32_t K_File::Close() {
 std::int32_t K_File::Exists() const {
     char path[kMaxPathLength];
     if (!IsNamed() || FullPathText(path) != 0) return kResultFailed;
-    return FileExistsAtPath(path);
-}
-
-std::int32_t FileExistsAtPath(const char* path) {
-    std::FILE* file = path[0] ? std::fopen(path, "r") : nullptr;
-    if (!file) return kResultFailed;
-    std::fclose(file);
-    return 0;
+    return NamesAFile(path) ? 0 : kResultFailed;
 }
 
 std::int32_t K_File::Delete() {

@@ -131,8 +131,9 @@ public:
     // ---- files on disk ----
 
     // Opens folder + name (+ "." + extension): writing "wb+"; reading "rb+", else "rb" (then
-    // read-only).  0; 1 when it cannot be opened or is already open (which alerts and keeps the
-    // open file as it is).
+    // read-only).  0; 1 when it cannot be opened, when the name holds something other than a
+    // file (a folder, a pipe, a device: never opened, WhatHoldsName), or when the file is
+    // already open (which alerts and keeps the open file as it is).
     virtual std::int32_t Open();
     // Opens a reading file for reading only ("rb"): for a file the program only reads, such as
     // a document's texture files, which then is never opened with the right to write.  0; 1 as
@@ -145,7 +146,8 @@ public:
     // do nothing and answer 1.
     std::int32_t OpenForPictures() { return 1; }
     std::int32_t CloseForPictures() { return 1; }
-    // 0 when the named file can be opened for reading, -1 otherwise (and for an unnamed file).
+    // 0 when a file holds the name (NamesAFile: looked up, not opened), -1 otherwise (and for an
+    // unnamed file).
     std::int32_t Exists() const;
     // Deletes the file at its full path: 0 or -1.
     std::int32_t Delete();
@@ -253,6 +255,3 @@ private:
 // A new file set up with K_File::Init; null when it cannot be allocated.  Free with Destroy.
 K_File* NewFile(std::int32_t kind, std::uint32_t type, std::uint32_t creator, const char* filter,
                 const char* prompt);
-
-// 0 when the file at the path can be opened for reading, -1 otherwise.
-std::int32_t FileExistsAtPath(const char* path);

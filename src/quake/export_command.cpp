@@ -137,7 +137,7 @@ TextureWadFiles CompileTextureFiles(K_SceneHost* host, const char* mapFolder,
     if (LacksTextureFiles(list) && !ImportedWadList(host->World()).empty()) {
         std::vector<std::string> refused;
         for (const std::string& path : ImportedWadPaths(host->World(), mapFolder, &refused))
-            if ((NamesOtherThanAFile(path.c_str()) || FileExistsAtPath(path.c_str()) == 0) &&
+            if (PathIsTaken(path.c_str()) &&
                 std::find(levelWads.begin(), levelWads.end(), path) == levelWads.end())
                 levelWads.push_back(path);
         AlertRefusedWadEntries(refused);
