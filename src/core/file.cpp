@@ -326,6 +326,31 @@ std::int32_t K_File::Exists() const {
     return NamesAFile(path) ? 0 : kResultFailed;
 }
 
+std::int32_t WriteFileInPlace(K_File* file, const std::function<std::int32_t(K_File*)>& write) {
+    K_Path own;
+    char target[kMaxPathLength];
+    std::string created;
+    if (file->GetPath(&own) != 0 || file->FullPathText(target) != 0 ||
+        CreateTemporaryFor(target, &created) != 0)
+        return kResultFailed;
+    // The file object must name the temporary file created (a name too long for the volume is
+    // cut, and would name another).
+    K_Path temporary;
+    char named[kMaxPathLength];
+    std::int32_t result = kResultFailed;
+    if (temporary.SetText(created.c_str()) == 0) {
+        file->SetPath(temporary);
+        if (file->FullPathText(named) == 0 && created == named && file->Open() == 0) {
+            result = write(file);
+            if (file->Close() != 0 && result == 0) result = kResultFailed;
+        }
+    }
+    if (result == 0 && ReplaceFileWith(target, created.c_str()) != 0) result = kResultFailed;
+    if (result != 0) std::remove(created.c_str());
+    file->SetPath(own);
+    return result;
+}
+
 std::int32_t K_File::Delete() {
     char path[kMaxPathLength];
     if (FullPathText(path) != 0) return kResultFailed;

@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 
 #include "core/path.h"
 #include "core/stream.h"
@@ -255,3 +256,10 @@ private:
 // A new file set up with K_File::Init; null when it cannot be allocated.  Free with Destroy.
 K_File* NewFile(std::int32_t kind, std::uint32_t type, std::uint32_t creator, const char* filter,
                 const char* prompt);
+
+// Writes `file` (set for writing) through `write` (0, or its failure) under a temporary name
+// beside it (CreateTemporaryFor), which takes the file's place only once whole (ReplaceFileWith):
+// a failed open, write, close or replace, or a cancel, leaves a file of that name as it was and
+// no temporary file.  The file object names its own file again afterwards.  0; the failure of
+// `write`, else -1.
+std::int32_t WriteFileInPlace(K_File* file, const std::function<std::int32_t(K_File*)>& write);

@@ -305,13 +305,11 @@ void K_Vrml2Writer::PublishTextures() {
             continue;
         }
         file->SetName(entry.fileName.c_str());
-        // A file that does not open is not written: the export reports it.
-        std::int32_t result = file->Open() == 0 ? 0 : -1;
-        if (result == 0) {
-            result = WriteTextureImage(file, entry.texture, ImageFormatOf(textureFormat_));
-            if (file->Close() != 0 && result == 0) result = -1;
-            if (result != 0) file->Delete();
-        }
+        // Beside a file of that name, in its place only once whole; a file that is not written
+        // whole leaves the older one as it was, and the export reports it.
+        const std::int32_t result = WriteFileInPlace(file, [&](K_File* into) {
+            return WriteTextureImage(into, entry.texture, ImageFormatOf(textureFormat_));
+        });
         if (result != 0 && textureFailure_ == 0)
             textureFailure_ = result == kResultCancelled ? kResultFailed : result;
         file->Destroy();
