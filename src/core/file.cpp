@@ -382,12 +382,24 @@ std::int32_t K_File::Rename(const char* newName) {
 }
 
 std::int32_t K_File::CopyContentsFrom(K_File* source) {
-    const std::int32_t sourceDirection = source->IsWriting();
     SetDirection(kStreamWriting);
     const bool openedThis = Open() == 0;
+    std::int32_t result = openedThis ? WriteContentsOf(source) : kResultFailed;
+    if (openedThis && Close() != 0) result = kResultFailed;
+    // A copy is a backup: it must outlast a power cut while its original is written over.
+    char path[kMaxPathLength];
+    if (result == 0 && (FullPathText(path) != 0 || FlushFileToDisk(path) != 0))
+        result = kResultFailed;
+    // Only a file this copy opened (and so emptied) is deleted.
+    if (result != 0 && openedThis) Delete();
+    return result;
+}
+
+std::int32_t K_File::WriteContentsOf(K_File* source) {
+    const std::int32_t sourceDirection = source->IsWriting();
     source->SetDirection(kStreamReading);
     const bool openedSource = source->Open() == 0;
-    std::int32_t result = openedThis && openedSource ? 0 : kResultFailed;
+    std::int32_t result = openedSource ? 0 : kResultFailed;
     std::int32_t remaining = 0;
     if (result == 0 && source->GetLength(&remaining) != 0) result = kResultFailed;
     auto* buffer = static_cast<std::uint8_t*>(AllocateZeroed(kCopyBlock));
@@ -400,13 +412,6 @@ std::int32_t K_File::CopyContentsFrom(K_File* source) {
         remaining -= take;
     }
     if (openedSource) source->Close();
-    if (openedThis && Close() != 0) result = kResultFailed;
-    // A copy is a backup: it must outlast a power cut while its original is written over.
-    char path[kMaxPathLength];
-    if (result == 0 && (FullPathText(path) != 0 || FlushFileToDisk(path) != 0))
-        result = kResultFailed;
-    // Only a file this copy opened (and so emptied) is deleted.
-    if (result != 0 && openedThis) Delete();
     FreeBlock(buffer);
     source->SetDirection(sourceDirection);
     return result;

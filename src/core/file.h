@@ -158,6 +158,10 @@ public:
     // Copies the whole of `source` into this file (a backup copy).  0; -1 when either file
     // cannot be opened, memory runs out, or a read or write fails (this file is then deleted).
     std::int32_t CopyContentsFrom(K_File* source);
+    // Writes the whole of `source` into this file, open for writing (WriteFileInPlace's writer
+    // of a copy).  0; -1 when the source cannot be opened, memory runs out, or a read or write
+    // fails.
+    std::int32_t WriteContentsOf(K_File* source);
     // Creates the folder with every missing level above it: 0 or -1.
     std::int32_t CreateFolder();
     // A named file's name becomes the last level of its folder (the name is emptied); then 0

@@ -67,7 +67,8 @@ void CopySoundFile(const std::string& source, const std::string& target) {
     if (from && to && from->InitForPath(source.c_str()) == 0 && from->Exists() == 0 &&
         to->InitForPath(target.c_str()) == 0) {
         to->SetKind(kFileWrite, "");
-        to->CopyContentsFrom(from);
+        // Beside a file of that name, in its place only once whole.
+        WriteFileInPlace(to, [from](K_File* into) { return into->WriteContentsOf(from); });
     }
     if (from) from->Destroy();
     if (to) to->Destroy();

@@ -947,6 +947,33 @@ TEST_F(Vrml2FilesTest, TheExportCommandWritesKind12ThroughTheInstalledWriter) {
     InstallVrml2Writer();
 }
 
+// The sound file copied over a file of its name beside the output, on a full disk: the file
+// there stays as it was, and no temporary file is left.
+TEST_F(Vrml2FilesTest, ASoundCopyThatDoesNotFitKeepsTheFileItWouldReplace) {
+    fs::create_directories(fs::path(folder_) / "sounds");
+    const std::string door = (fs::path(folder_) / "sounds" / "door.wav").string();
+    std::ofstream(door) << "door";
+    std::ofstream(fs::path(folder_) / "door.wav") << "old";
+    K_ObjectNode* box = Cube(12, 0, 24);
+    box->TakeAttachments(SoundList(door.c_str(), 0));
+    ObjectWriter writer;
+    writer.SetUnitCode(7);
+    writer.SetOptions(Export());
+    writer.SetObjectOf(box);
+    writer.SetObject({{0, 0, 0}, {10.6, 0, 0}, {10.6, 0, 3.9}, {0, 0, 3.9}},
+                     {Face({1, 2, 3}), Face({1, 3, 4})});
+    for (const char* failing : {"door.wav", "door.wav.tmp"}) {
+        SCOPED_TRACE(failing);
+        SetWriteFault(failing, 2);
+        ObjectFile(&writer, 3);
+        SetWriteFault(nullptr, 0);
+        EXPECT_EQ(FirstLine(PathOf("door.wav")),
+                  std::string(failing) == "door.wav" ? "door" : "old");
+        EXPECT_FALSE(fs::exists(PathOf("door.wav") + ".tmp"));
+        std::ofstream(fs::path(folder_) / "door.wav") << "old";
+    }
+}
+
 TEST_F(Vrml2FilesTest, TheWalkLevelIsSoundUnderEveryPublishChoice) {
     BuildWalkLevel(document_->Holder(), 28, 2);
     const std::string door = (fs::path(folder_) / "door.wav").string();
