@@ -2,9 +2,8 @@
 
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <new>
-#include <system_error>
+#include <string>
 
 #include "app/document.h"
 #include "app/document_mail.h"
@@ -44,27 +43,22 @@ bool LeadsWithDocumentTag(K_File* file) {
     return read && tag == kTagDocument;
 }
 
-// Points `backup` at the candidate: the document's name and extension, the suffix, ".TMP", in
-// the document's folder.  The name is cut so that the suffix always fits.
-bool NameBackup(K_File* backup, const char* folder, const char* base, const char* suffix) {
-    const std::int32_t maximum = gMaxNameLength > 0 ? gMaxNameLength : kLongestNameLength;
-    const auto suffixLength = static_cast<std::int32_t>(std::strlen(suffix));
-    auto baseLength = static_cast<std::int32_t>(std::strlen(base));
-    if (baseLength + suffixLength > maximum) baseLength = std::max(0, maximum - suffixLength);
-    char text[kMaxPathLength];
-    const int written =
-        std::snprintf(text, sizeof text, "%s%.*s%s.TMP", folder, baseLength, base, suffix);
-    if (written < 0 || written >= kMaxPathLength) return false;
-    K_Path path;
-    if (path.SetText(text) != 0) return false;
-    backup->SetPath(path);
-    return true;
+// Points `file` at the file just created at `path`: false when the file object would name
+// another (a name too long for the volume, cut).
+bool NameCreatedFile(K_File* file, const std::string& path) {
+    K_Path record;
+    if (record.SetText(path.c_str()) != 0) return false;
+    file->SetPath(record);
+    char named[kMaxPathLength];
+    return file->FullPathText(named) == 0 && path == named;
 }
 
-// Whether a Save As writes over a file that is there (the user agreed to replace it).
+// Whether the transfer writes over a file that is there: Save over the document's own file, or
+// Save As over one the user agreed to replace.  Either is backed up first.
 bool ReplacesAFile(K_File* file, std::int32_t mode) {
+    if (mode == kSaveOver) return true;
     return (mode == kSaveAsNew || mode == kSaveAsKeepModified) && file->IsWriting() &&
-           NamesARegularFile(file);
+           file->Exists() == 0;
 }
 
 // The document's transfer result as a transfer code.
@@ -152,40 +146,21 @@ std::int32_t SaveStrollway(K_DocumentFileHost& frame) {
 
 }  // namespace
 
-bool NamesARegularFile(K_File* file) {
-    char path[kMaxPathLength];
-    if (file->FullPathText(path) != 0) return false;
-    std::error_code error;
-    return std::filesystem::is_regular_file(std::filesystem::path(path), error);
-}
-
 K_File* MakeDocumentBackup(K_File* document) {
-    K_File* backup = NewFile(kFileDirect, kBackupType, kMazewrightCreator, "", "");
-    if (!backup) return nullptr;
-    backup->SetDialogChoice(document->GetDialogChoice());
-    char base[kFileNameLength];
-    document->NameWithExtension(base);
-    // Each name is created at once when no file holds it, so that nothing that is there (a file
-    // that cannot be read, a link, a pipe) is ever taken for the backup.
-    std::int32_t made = 1;
-    for (std::int32_t counter = 0; made == 1; ++counter) {
-        char suffix[16] = ".";
-        if (counter == 1) std::snprintf(suffix, sizeof suffix, ".1");
-        if (counter > 1) std::snprintf(suffix, sizeof suffix, "%d", counter);
-        char path[kMaxPathLength];
-        if (!NameBackup(backup, document->Folder(), base, suffix) ||
-            backup->FullPathText(path) != 0) {
-            made = -1;
-            break;
-        }
-        made = CreateNewFile(path);
-    }
-    if (made != 0 || backup->CopyContentsFrom(document) != 0) {
-        if (made == 0) backup->Delete();
-        backup->Destroy();
+    char path[kMaxPathLength];
+    std::string created;
+    // The backup's name is created at once under the first name nothing holds, so that nothing
+    // that is there (a file of the user's, a link, a pipe) is ever taken for it.
+    if (document->FullPathText(path) != 0 || CreateTemporaryFor(path, &created) != 0)
         return nullptr;
+    K_File* backup = NewFile(kFileDirect, kBackupType, kMazewrightCreator, "", "");
+    if (backup && NameCreatedFile(backup, created)) {
+        backup->SetDialogChoice(document->GetDialogChoice());
+        if (backup->CopyContentsFrom(document) == 0) return backup;
     }
-    return backup;
+    std::remove(created.c_str());
+    if (backup) backup->Destroy();
+    return nullptr;
 }
 
 std::int32_t TransferDocumentFile(K_DocumentFileHost& frame, std::int32_t mode) {
@@ -193,16 +168,17 @@ std::int32_t TransferDocumentFile(K_DocumentFileHost& frame, std::int32_t mode) 
     K_File* file = frame.FrameFile();
     K_Document* document = frame.FileDocument();
     if (!file || !document) return kTransferError;
-    K_File* backup = nullptr;
-    if (mode == kSaveOver) {
-        backup = MakeDocumentBackup(file);
-        if (!backup) return kTransferError;
-    } else if (ReplacesAFile(file, mode)) {
-        // Save As over a file the user agreed to replace: a failed write puts it back too.
-        backup = MakeDocumentBackup(file);
-    }
     char name[kFileNameLength];
     NameOf(file, name);
+    // No file is written over without its backup, which a failed write puts back.
+    K_File* backup = nullptr;
+    if (ReplacesAFile(file, mode)) {
+        backup = MakeDocumentBackup(file);
+        if (!backup) {
+            AlertWithName(kNoBackupAlert, name);
+            return kTransferError;
+        }
+    }
     const bool writing = file->IsWriting() != 0;
     std::int32_t code = 0;
     const bool opened = file->Open() == 0;

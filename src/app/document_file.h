@@ -95,10 +95,12 @@ std::int32_t SaveDocumentAs(K_DocumentFileHost& frame, std::int32_t mode);
 // fails after writing gives 5 ("Disk is full.  Save not completed").
 std::int32_t TransferDocumentFile(K_DocumentFileHost& frame, std::int32_t mode);
 
-// Whether the file's path names a file that is there: only a file is looked for, so that nothing
-// else (a pipe) is opened to be copied.
-bool NamesARegularFile(K_File* file);
-
-// The backup copy of `document` in its folder, under the first free name; null when the copy
-// failed (nothing left behind).  The caller destroys it.
+// The backup copy of `document` beside it, under the first name nothing holds of the program's
+// temporary names ("HOUSE.MZW.tmp", "HOUSE.MZW.1.tmp" ..., CreateTemporaryFor); null when it
+// could not be made whole (nothing left behind).  The caller destroys it.
 K_File* MakeDocumentBackup(K_File* document);
+
+// The alert of a save that would write over a file (%s, its name) whose backup could not be made
+// (a full disk): nothing is written and the file stays as it was.
+inline constexpr char kNoBackupAlert[] =
+    "No backup copy of \"%s\" could be made, so it was left as it was.  Save not completed";

@@ -2,6 +2,7 @@
 
 #include "app/frame_window.h"
 #include "app/help.h"
+#include "core/file_replace.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ bool ExistingHelpFile(std::string* path) {
         GetModuleFileNameA(static_cast<HMODULE>(AppInstance()), module, sizeof module);
     if (length == 0 || length >= sizeof module - 1) return false;
     if (!HelpFilePath(module, path)) return false;
-    return GetFileAttributesA(path->c_str()) != INVALID_FILE_ATTRIBUTES;
+    return NamesAFile(path->c_str());
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 namespace {
 
 void AlertWithName(const char* format, const char* name) {
-    char text[kFileNameLength + 64];
+    char text[kFileNameLength + 128];
     std::snprintf(text, sizeof text, format, name);
     ShowAlert(text);
 }
@@ -44,9 +44,18 @@ std::int32_t CopyLibrary(K_LibraryFileHost& frame, const K_Path& from) {
     return copied == 0 ? kTransferDone : kTransferError;
 }
 
-// A save to another name writes over the file the user agreed to replace: it is backed up first.
-K_File* BackUpReplacedFile(K_File* file) {
-    return NamesARegularFile(file) ? MakeDocumentBackup(file) : nullptr;
+// A save to another name writes over the file the user agreed to replace: it is backed up first,
+// and without a backup nothing is written (the alert says so).  False then; `backup` is null
+// when no file held the name.
+bool BackUpReplacedFile(K_File* file, K_File** backup) {
+    *backup = nullptr;
+    if (file->Exists() != 0) return true;
+    *backup = MakeDocumentBackup(file);
+    if (*backup) return true;
+    char name[kFileNameLength] = {};
+    file->NameWithExtension(name);
+    AlertWithName(kNoBackupAlert, name);
+    return false;
 }
 
 // After the save: a good one deletes the backup, a failed one puts it back in the file's place,
@@ -64,7 +73,8 @@ void SettleBackup(K_File* backup, K_File* file, bool saved) {
 }  // namespace
 
 std::int32_t WriteLibraryOverChosenFile(K_LibraryFileHost& frame, std::int32_t mode) {
-    K_File* backup = BackUpReplacedFile(frame.LibraryFrameFile());
+    K_File* backup = nullptr;
+    if (!BackUpReplacedFile(frame.LibraryFrameFile(), &backup)) return kTransferError;
     const std::int32_t status = frame.TransferLibraryFile(mode);
     SettleBackup(backup, frame.LibraryFrameFile(),
                  status == kTransferDone || status == kTransferReadOnly);
@@ -93,9 +103,13 @@ std::int32_t SaveLibraryFrame(K_LibraryFileHost& frame, std::int32_t mode) {
         } else if (!onDisk) {
             status = WriteLibraryOverChosenFile(frame, mode);
         } else {
-            K_File* backup = BackUpReplacedFile(file);
-            status = CopyLibrary(frame, own);
-            SettleBackup(backup, file, status == kTransferDone);
+            K_File* backup = nullptr;
+            if (BackUpReplacedFile(file, &backup)) {
+                status = CopyLibrary(frame, own);
+                SettleBackup(backup, file, status == kTransferDone);
+            } else {
+                status = kTransferError;
+            }
         }
     }
     if (status == kTransferDone || status == kTransferReadOnly) {

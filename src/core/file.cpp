@@ -279,6 +279,9 @@ std::int32_t K_File::Open() {
     }
     char path[kMaxPathLength];
     if (FullPathText(path) != 0) return 1;
+    // Only a file is opened, or a name nothing holds created: a pipe or a device would keep
+    // the open waiting, and a folder or a link that leads nowhere is no file to write.
+    if (WhatHoldsName(path) == NameHolder::kOther) return 1;
     readOnly_ = 0;
     if (direction_ == kStreamWriting) {
         handle_ = std::fopen(path, "wb+");
@@ -320,14 +323,32 @@ std::int32_t K_File::Close() {
 std::int32_t K_File::Exists() const {
     char path[kMaxPathLength];
     if (!IsNamed() || FullPathText(path) != 0) return kResultFailed;
-    return FileExistsAtPath(path);
+    return NamesAFile(path) ? 0 : kResultFailed;
 }
 
-std::int32_t FileExistsAtPath(const char* path) {
-    std::FILE* file = path[0] ? std::fopen(path, "r") : nullptr;
-    if (!file) return kResultFailed;
-    std::fclose(file);
-    return 0;
+std::int32_t WriteFileInPlace(K_File* file, const std::function<std::int32_t(K_File*)>& write) {
+    K_Path own;
+    char target[kMaxPathLength];
+    std::string created;
+    if (file->GetPath(&own) != 0 || file->FullPathText(target) != 0 ||
+        CreateTemporaryFor(target, &created) != 0)
+        return kResultFailed;
+    // The file object must name the temporary file created (a name too long for the volume is
+    // cut, and would name another).
+    K_Path temporary;
+    char named[kMaxPathLength];
+    std::int32_t result = kResultFailed;
+    if (temporary.SetText(created.c_str()) == 0) {
+        file->SetPath(temporary);
+        if (file->FullPathText(named) == 0 && created == named && file->Open() == 0) {
+            result = write(file);
+            if (file->Close() != 0 && result == 0) result = kResultFailed;
+        }
+    }
+    if (result == 0 && ReplaceFileWith(target, created.c_str()) != 0) result = kResultFailed;
+    if (result != 0) std::remove(created.c_str());
+    file->SetPath(own);
+    return result;
 }
 
 std::int32_t K_File::Delete() {
@@ -361,12 +382,24 @@ std::int32_t K_File::Rename(const char* newName) {
 }
 
 std::int32_t K_File::CopyContentsFrom(K_File* source) {
-    const std::int32_t sourceDirection = source->IsWriting();
     SetDirection(kStreamWriting);
     const bool openedThis = Open() == 0;
+    std::int32_t result = openedThis ? WriteContentsOf(source) : kResultFailed;
+    if (openedThis && Close() != 0) result = kResultFailed;
+    // A copy is a backup: it must outlast a power cut while its original is written over.
+    char path[kMaxPathLength];
+    if (result == 0 && (FullPathText(path) != 0 || FlushFileToDisk(path) != 0))
+        result = kResultFailed;
+    // Only a file this copy opened (and so emptied) is deleted.
+    if (result != 0 && openedThis) Delete();
+    return result;
+}
+
+std::int32_t K_File::WriteContentsOf(K_File* source) {
+    const std::int32_t sourceDirection = source->IsWriting();
     source->SetDirection(kStreamReading);
     const bool openedSource = source->Open() == 0;
-    std::int32_t result = openedThis && openedSource ? 0 : kResultFailed;
+    std::int32_t result = openedSource ? 0 : kResultFailed;
     std::int32_t remaining = 0;
     if (result == 0 && source->GetLength(&remaining) != 0) result = kResultFailed;
     auto* buffer = static_cast<std::uint8_t*>(AllocateZeroed(kCopyBlock));
@@ -379,13 +412,6 @@ std::int32_t K_File::CopyContentsFrom(K_File* source) {
         remaining -= take;
     }
     if (openedSource) source->Close();
-    if (openedThis && Close() != 0) result = kResultFailed;
-    // A copy is a backup: it must outlast a power cut while its original is written over.
-    char path[kMaxPathLength];
-    if (result == 0 && (FullPathText(path) != 0 || FlushFileToDisk(path) != 0))
-        result = kResultFailed;
-    // Only a file this copy opened (and so emptied) is deleted.
-    if (result != 0 && openedThis) Delete();
     FreeBlock(buffer);
     source->SetDirection(sourceDirection);
     return result;

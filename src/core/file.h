@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <functional>
 
 #include "core/path.h"
 #include "core/stream.h"
@@ -131,8 +132,9 @@ public:
     // ---- files on disk ----
 
     // Opens folder + name (+ "." + extension): writing "wb+"; reading "rb+", else "rb" (then
-    // read-only).  0; 1 when it cannot be opened or is already open (which alerts and keeps the
-    // open file as it is).
+    // read-only).  0; 1 when it cannot be opened, when the name holds something other than a
+    // file (a folder, a pipe, a device: never opened, WhatHoldsName), or when the file is
+    // already open (which alerts and keeps the open file as it is).
     virtual std::int32_t Open();
     // Opens a reading file for reading only ("rb"): for a file the program only reads, such as
     // a document's texture files, which then is never opened with the right to write.  0; 1 as
@@ -145,7 +147,8 @@ public:
     // do nothing and answer 1.
     std::int32_t OpenForPictures() { return 1; }
     std::int32_t CloseForPictures() { return 1; }
-    // 0 when the named file can be opened for reading, -1 otherwise (and for an unnamed file).
+    // 0 when a file holds the name (NamesAFile: looked up, not opened), -1 otherwise (and for an
+    // unnamed file).
     std::int32_t Exists() const;
     // Deletes the file at its full path: 0 or -1.
     std::int32_t Delete();
@@ -155,6 +158,10 @@ public:
     // Copies the whole of `source` into this file (a backup copy).  0; -1 when either file
     // cannot be opened, memory runs out, or a read or write fails (this file is then deleted).
     std::int32_t CopyContentsFrom(K_File* source);
+    // Writes the whole of `source` into this file, open for writing (WriteFileInPlace's writer
+    // of a copy).  0; -1 when the source cannot be opened, memory runs out, or a read or write
+    // fails.
+    std::int32_t WriteContentsOf(K_File* source);
     // Creates the folder with every missing level above it: 0 or -1.
     std::int32_t CreateFolder();
     // A named file's name becomes the last level of its folder (the name is emptied); then 0
@@ -254,5 +261,9 @@ private:
 K_File* NewFile(std::int32_t kind, std::uint32_t type, std::uint32_t creator, const char* filter,
                 const char* prompt);
 
-// 0 when the file at the path can be opened for reading, -1 otherwise.
-std::int32_t FileExistsAtPath(const char* path);
+// Writes `file` (set for writing) through `write` (0, or its failure) under a temporary name
+// beside it (CreateTemporaryFor), which takes the file's place only once whole (ReplaceFileWith):
+// a failed open, write, close or replace, or a cancel, leaves a file of that name as it was and
+// no temporary file.  The file object names its own file again afterwards.  0; the failure of
+// `write`, else -1.
+std::int32_t WriteFileInPlace(K_File* file, const std::function<std::int32_t(K_File*)>& write);

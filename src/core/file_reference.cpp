@@ -12,6 +12,7 @@
 
 #include "core/array.h"
 #include "core/file.h"
+#include "core/file_replace.h"
 #include "core/file_system.h"
 #include "core/four_char_code.h"
 #include "core/result.h"
@@ -149,6 +150,8 @@ const char* ReferenceRefusalText(std::int32_t reason) {
             return "Windows keeps that name for a device.";
         case kReferenceDevicePath:
             return "its reference names a network or device path.";
+        case kReferenceNotAFile:
+            return "it names something other than a file (a folder, a pipe or a device).";
         default:
             return "its reference is damaged.";
     }
@@ -258,8 +261,7 @@ std::int32_t ReadFileReference(K_Stream* stream, const K_File* base, K_Path* pat
             return Refuse(refusal, kReferenceDamaged);
         }
         // Moved with its document, the file is beside it as before; else it may have stayed.
-        if (FileExistsAtPath(path->text) != 0 && wholeFits && FileExistsAtPath(whole.text) == 0)
-            path->CopyFrom(whole);
+        if (!NamesAFile(path->text) && wholeFits && NamesAFile(whole.text)) path->CopyFrom(whole);
         return 0;
     }
     if (!wholeFits) return Refuse(refusal, kReferenceDamaged);
@@ -274,7 +276,10 @@ std::int32_t PointAtReferencedFile(K_Stream* stream, const K_File* base, K_File*
     if (named) named->CopyFrom(path);
     if (read) {
         file->SetPath(path);
-        if (file->Exists() == 0) return kReferenceFound;
+        const NameHolder holder = WhatHoldsName(path.text);
+        if (holder == NameHolder::kFile) return kReferenceFound;
+        // A folder, a pipe or a device of that name is no texture file, and is never opened.
+        if (holder == NameHolder::kOther && refusal) refusal->reason = kReferenceNotAFile;
     }
     return PointAtDefaultTextureFile(file) == 0 ? kReferenceDefault : kResultFailed;
 }

@@ -46,6 +46,7 @@ inline constexpr std::int32_t kReferenceNotRefused = 0;
 inline constexpr std::int32_t kReferenceDamaged = 1;     // cut short, empty or too long
 inline constexpr std::int32_t kReferenceDevicePath = 2;  // a separator or a drive colon
 inline constexpr std::int32_t kReferenceDeviceName = 3;  // a name Windows keeps for a device
+inline constexpr std::int32_t kReferenceNotAFile = 4;    // the name holds no file (a pipe)
 
 // A refused reference: why, and the file name it recorded ("" when that could not be read).
 struct ReferenceRefusal {
@@ -73,9 +74,11 @@ inline constexpr std::int32_t kReferenceFound = 0;
 inline constexpr std::int32_t kReferenceDefault = 1;  // the default texture file stands in
 
 // Reads a reference (as ReadFileReference) and points `file` at the file it names when that
-// exists, else at the default texture file (PointAtDefaultTextureFile).  kReferenceFound;
-// kReferenceDefault when the default file stands in for a file that is gone or a reference that
-// cannot be read; -1 when the default file is missing too.  `named` (or null) receives the place
-// the reference named, empty when it could not be read; `refusal` (or null) why it was refused.
+// exists, else at the default texture file (PointAtDefaultTextureFile).  The name is looked up,
+// never opened; one that holds something other than a file is refused (kReferenceNotAFile).
+// kReferenceFound; kReferenceDefault when the default file stands in for a file that is gone or
+// refused or a reference that cannot be read; -1 when the default file is missing too.  `named` (or
+// null) receives the place the reference named, empty when it could not be read; `refusal` (or
+// null) why it was refused.
 std::int32_t PointAtReferencedFile(K_Stream* stream, const K_File* base, K_File* file,
                                    K_Path* named, ReferenceRefusal* refusal = nullptr);

@@ -5,9 +5,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <filesystem>
 #include <mutex>
-#include <system_error>
 
 namespace {
 
@@ -60,10 +58,15 @@ std::string AllTemporaryNamesHeldText(const char* path) {
 }
 
 bool NamesOtherThanAFile(const char* path) {
-    if (!path || path[0] == '\0') return false;
-    std::error_code error;
-    const std::filesystem::file_status status = std::filesystem::status(path, error);
-    return !error && std::filesystem::exists(status) && !std::filesystem::is_regular_file(status);
+    return WhatHoldsName(path) == NameHolder::kOther;
+}
+
+bool PathIsTaken(const char* path) {
+    return WhatHoldsName(path) != NameHolder::kNothing;
+}
+
+bool NamesAFile(const char* path) {
+    return WhatHoldsName(path) == NameHolder::kFile;
 }
 
 std::int32_t CreateNewFile(const char* path, std::string* why) {

@@ -32,14 +32,27 @@ std::string TemporaryPathFor(const char* path);
 // then "<path>.1.tmp", "<path>.2.tmp" ...
 std::string TemporaryPathFor(const char* path, std::int32_t tried);
 
-// Whether anything holds the name `path`: a file, a folder, a link (even one that leads nowhere),
-// a device or a pipe.  A name the system cannot look up for another reason than its absence
-// counts as taken, so that a writer asks before it or passes it by.
+// What holds a name.  The one look at a name in the program: by the name alone (lstat,
+// GetFileAttributes), never by opening it, so that a pipe or a device is never waited on.
+enum class NameHolder : std::int32_t {
+    kNothing,  // no file of that name: the name is free
+    kFile,     // a file, or a link that leads to one
+    kOther,    // a folder, a pipe, a device, a link that leads to one of them or nowhere, or a
+               // name the system cannot look up for another reason than its absence
+};
+NameHolder WhatHoldsName(const char* path);
+
+// Whether anything holds the name `path` (WhatHoldsName is not kNothing), so that a writer asks
+// before it or passes it by.
 bool PathIsTaken(const char* path);
 
-// Whether something other than a file holds the name `path` (a folder, a pipe, a device, a
-// link to one): it cannot be read as a file's bytes.  Only looked up, never opened, since the
-// open of a pipe would wait for ever for a writer.  False when nothing is there.
+// Whether a file holds the name `path` (WhatHoldsName is kFile): what may be read, copied or
+// replaced as a file.
+bool NamesAFile(const char* path);
+
+// Whether something other than a file holds the name `path` (WhatHoldsName is kOther: a
+// folder, a pipe, a device, a link to one or to nothing): it cannot be read as a file's bytes.
+// False when nothing is there.
 bool NamesOtherThanAFile(const char* path);
 
 // Creates the file `path` empty and open for binary writing, only when no file holds the name:

@@ -54,12 +54,14 @@ std::int32_t SetOpenFileLength(std::FILE* file, std::int64_t length) {
     return ftruncate(fileno(file), static_cast<off_t>(length)) == 0 ? 0 : -1;
 }
 
-bool PathIsTaken(const char* path) {
-    if (!path || path[0] == '\0') return false;
+NameHolder WhatHoldsName(const char* path) {
+    if (!path || path[0] == '\0') return NameHolder::kNothing;
     struct stat status;
     // lstat: a link is a name taken, wherever it leads.
-    if (lstat(path, &status) == 0) return true;
-    return errno != ENOENT && errno != ENOTDIR;
+    if (lstat(path, &status) != 0)
+        return errno == ENOENT || errno == ENOTDIR ? NameHolder::kNothing : NameHolder::kOther;
+    if (S_ISLNK(status.st_mode) && stat(path, &status) != 0) return NameHolder::kOther;
+    return S_ISREG(status.st_mode) ? NameHolder::kFile : NameHolder::kOther;
 }
 
 std::FILE* OpenNewFileForWriting(const char* path, int* error) {

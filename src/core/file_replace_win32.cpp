@@ -60,12 +60,17 @@ std::int32_t SetOpenFileLength(std::FILE* file, std::int64_t length) {
     return _chsize_s(_fileno(file), length) == 0 ? 0 : -1;
 }
 
-bool PathIsTaken(const char* path) {
-    if (!path || path[0] == '\0') return false;
-    if (GetFileAttributesA(path) != INVALID_FILE_ATTRIBUTES) return true;
-    const DWORD error = GetLastError();
-    return error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND &&
-           error != ERROR_INVALID_NAME && error != ERROR_BAD_PATHNAME;
+NameHolder WhatHoldsName(const char* path) {
+    if (!path || path[0] == '\0') return NameHolder::kNothing;
+    const DWORD attributes = GetFileAttributesA(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES) {
+        const DWORD error = GetLastError();
+        const bool absent = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ||
+                            error == ERROR_INVALID_NAME || error == ERROR_BAD_PATHNAME;
+        return absent ? NameHolder::kNothing : NameHolder::kOther;
+    }
+    const DWORD notAFile = FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_DEVICE;
+    return (attributes & notAFile) != 0 ? NameHolder::kOther : NameHolder::kFile;
 }
 
 std::FILE* OpenNewFileForWriting(const char* path, int* error) {

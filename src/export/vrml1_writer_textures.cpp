@@ -85,15 +85,12 @@ std::int32_t K_Vrml1Writer::SaveTextureFile(std::int32_t face, std::string* name
     SetProgressText3(chosen.c_str());
     SetProgressText2("Publishing Texture");
     if (!skipped) {
-        std::int32_t result = file->Open();
-        if (result == 0) result = WriteTextureImage(file, texture, format);
-        if (file->Close() != 0 && result == 0) result = -1;
-        // A texture file that could not be written whole fails the export.
-        if (result != 0) {
-            file->Delete();
-            if (textureFailure_ == 0)
-                textureFailure_ = result == kResultCancelled ? kResultFailed : result;
-        }
+        // Beside a file of that name, in its place only once whole; one that could not be
+        // written whole fails the export.
+        const std::int32_t result = WriteFileInPlace(
+            file, [&](K_File* into) { return WriteTextureImage(into, texture, format); });
+        if (result != 0 && textureFailure_ == 0)
+            textureFailure_ = result == kResultCancelled ? kResultFailed : result;
     }
     file->Destroy();
     return skipped ? -1 : 0;

@@ -67,7 +67,8 @@ void CopySoundFile(const std::string& source, const std::string& target) {
     if (from && to && from->InitForPath(source.c_str()) == 0 && from->Exists() == 0 &&
         to->InitForPath(target.c_str()) == 0) {
         to->SetKind(kFileWrite, "");
-        to->CopyContentsFrom(from);
+        // Beside a file of that name, in its place only once whole.
+        WriteFileInPlace(to, [from](K_File* into) { return into->WriteContentsOf(from); });
     }
     if (from) from->Destroy();
     if (to) to->Destroy();
@@ -305,13 +306,11 @@ void K_Vrml2Writer::PublishTextures() {
             continue;
         }
         file->SetName(entry.fileName.c_str());
-        // A file that does not open is not written: the export reports it.
-        std::int32_t result = file->Open() == 0 ? 0 : -1;
-        if (result == 0) {
-            result = WriteTextureImage(file, entry.texture, ImageFormatOf(textureFormat_));
-            if (file->Close() != 0 && result == 0) result = -1;
-            if (result != 0) file->Delete();
-        }
+        // Beside a file of that name, in its place only once whole; a file that is not written
+        // whole leaves the older one as it was, and the export reports it.
+        const std::int32_t result = WriteFileInPlace(file, [&](K_File* into) {
+            return WriteTextureImage(into, entry.texture, ImageFormatOf(textureFormat_));
+        });
         if (result != 0 && textureFailure_ == 0)
             textureFailure_ = result == kResultCancelled ? kResultFailed : result;
         file->Destroy();

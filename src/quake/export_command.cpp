@@ -137,7 +137,7 @@ TextureWadFiles CompileTextureFiles(K_SceneHost* host, const char* mapFolder,
     if (LacksTextureFiles(list) && !ImportedWadList(host->World()).empty()) {
         std::vector<std::string> refused;
         for (const std::string& path : ImportedWadPaths(host->World(), mapFolder, &refused))
-            if ((NamesOtherThanAFile(path.c_str()) || FileExistsAtPath(path.c_str()) == 0) &&
+            if (PathIsTaken(path.c_str()) &&
                 std::find(levelWads.begin(), levelWads.end(), path) == levelWads.end())
                 levelWads.push_back(path);
         AlertRefusedWadEntries(refused);
@@ -147,32 +147,13 @@ TextureWadFiles CompileTextureFiles(K_SceneHost* host, const char* mapFolder,
     return LevelTextureFiles(list, levelWads, programWad);
 }
 
-// Points `temporary` at a new empty file beside `path`, created under a name no file holds, with
-// its full path in `temporaryPath`: false, with nothing left behind, when none could be made or
-// the file object would name another file (a name too long for the volume, cut).
-bool MakeTemporaryBeside(K_File* temporary, const char* path, char* temporaryPath) {
-    std::string created;
-    if (CreateTemporaryFor(path, &created) != 0) return false;
-    const bool named = temporary->InitForPath(created.c_str()) == 0 &&
-                       temporary->FullPathText(temporaryPath) == 0 && created == temporaryPath;
-    if (!named) std::remove(created.c_str());
-    return named;
-}
-
 // Writes through `write` (0, or its failure) into a temporary file beside `path`, which takes the
-// place of an older file only once complete: a failed open, write or close, or a cancel, removes
-// it and leaves the older file as it was.  `temporary` is the caller's.
+// place of an older file only once complete (WriteFileInPlace).  `temporary` is the caller's.
 template <typename Write>
 std::int32_t WriteBeside(const char* path, K_File* temporary, Write&& write) {
-    char temporaryPath[kMaxPathLength] = {};
-    if (!MakeTemporaryBeside(temporary, path, temporaryPath)) return -1;
+    if (temporary->InitForPath(path) != 0) return -1;
     temporary->SetKind(kFileWrite, "");
-    std::int32_t result = temporary->Open() == 0 ? 0 : -1;
-    if (result == 0) result = write(temporary);
-    if (temporary->Close() != 0 && result == 0) result = -1;
-    if (result == 0 && ReplaceFileWith(path, temporaryPath) != 0) result = -1;
-    if (result != 0) temporary->Delete();
-    return result;
+    return WriteFileInPlace(temporary, write);
 }
 
 // Writes the map beside `path`, in the place of an older .MAP only once complete.
@@ -459,17 +440,16 @@ std::int32_t WriteKmdl(ExportFrame& frame, K_File* file) {
     if (chosen != kChooseOk) return chosen;
     K_ExportSettings* settings = ExportSection(host);
     const std::string name = NameOf(file);
-    std::int32_t result = file->Open() == 0 ? 0 : -1;
     const std::uint16_t embed = settings ? settings->embedTextures : 0;
-    if (result == 0) {
-        if (settings) {
-            file->SetCompressionKind(settings->compression);
-            settings->embedTextures = settings->publishTextures && settings->embedTexturesSwitch;
-        }
-        result = host->ReadWrite(file);
+    if (settings) {
+        file->SetCompressionKind(settings->compression);
+        settings->embedTextures = settings->publishTextures && settings->embedTexturesSwitch;
     }
+    // Beside the chosen file, in its place only once whole: a file the user agreed to replace
+    // stays as it was when the write fails.
+    const std::int32_t result =
+        WriteFileInPlace(file, [host](K_File* into) { return host->ReadWrite(into); });
     CloseProgress();
-    if (file->Close() != 0 && result == 0) result = -1;
     if (settings) settings->embedTextures = embed;
     if (result != 0 && result != kResultCancelled) ShowAlert(SaveErrorText(name.c_str()).c_str());
     return result;

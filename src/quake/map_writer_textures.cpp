@@ -203,15 +203,14 @@ std::int32_t K_MapWriter::SaveTextureFile(const ExportFaceRecord* record, std::s
 
 bool K_MapWriter::WriteTextureFile(K_File* file, const ExportFaceRecord& record,
                                    ImageFileWriter writeImage) {
-    if (file->Open() != 0) return false;
     TextureRecord* texture = nullptr;
     MapFaceMapping mapping;
     GetFaceTextureMapping(record, &texture, &mapping);
-    std::int32_t result = texture ? writeImage(file, texture, imageFormat_) : 0;
-    if (file->Close() != 0 && result == 0) result = kResultFailed;
-    // What a failed write leaves is no picture: the file goes.
-    if (result != 0) file->Delete();
-    return result == 0;
+    // Beside a file of that name, in its place only once whole: a failed write leaves no
+    // picture cut short, and an older file as it was.
+    return WriteFileInPlace(file, [&](K_File* into) {
+               return texture ? writeImage(into, texture, imageFormat_) : 0;
+           }) == 0;
 }
 
 // ---- the coordinates of a face's corners ----

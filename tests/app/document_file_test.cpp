@@ -135,7 +135,9 @@ std::vector<std::string> TmpFiles(const TempFolder& folder) {
     std::vector<std::string> names;
     for (const auto& entry : std::filesystem::directory_iterator(folder.Folder())) {
         const std::string name = entry.path().filename().string();
-        if (name.size() > 4 && name.substr(name.size() - 4) == ".TMP") names.push_back(name);
+        std::string ending = name.size() > 4 ? name.substr(name.size() - 4) : "";
+        std::transform(ending.begin(), ending.end(), ending.begin(), ::toupper);
+        if (ending == ".TMP") names.push_back(name);
     }
     std::sort(names.begin(), names.end());
     return names;
@@ -206,9 +208,9 @@ TEST_F(DocumentFileTest, SaveBacksUpUnderTheFirstFreeNameAndLeavesNoBackup) {
     const struct {
         std::vector<std::string> present;
         std::string backup;
-    } cases[] = {{{}, "HOUSE.MZW..TMP"},
-                 {{"HOUSE.MZW..TMP"}, "HOUSE.MZW.1.TMP"},
-                 {{"HOUSE.MZW..TMP", "HOUSE.MZW.1.TMP"}, "HOUSE.MZW2.TMP"}};
+    } cases[] = {{{}, "HOUSE.MZW.tmp"},
+                 {{"HOUSE.MZW.tmp"}, "HOUSE.MZW.1.tmp"},
+                 {{"HOUSE.MZW.tmp", "HOUSE.MZW.1.tmp"}, "HOUSE.MZW.2.tmp"}};
     for (const auto& test : cases) {
         SCOPED_TRACE(test.backup);
         for (const std::string& name : test.present)
@@ -241,13 +243,13 @@ TEST_F(DocumentFileTest, SavePassesByWhateverHoldsTheBackupsName) {
     SaveHouse(frame);
     for (const Holder holder : Holders()) {
         SCOPED_TRACE(HolderName(holder));
-        const std::filesystem::path held = folder_.Path("HOUSE.MZW..TMP");
+        const std::filesystem::path held = folder_.Path("HOUSE.MZW.tmp");
         Hold(held, holder);
         K_File* backup = MakeDocumentBackup(frame.FrameFile());
         ASSERT_NE(backup, nullptr);
         char name[kFileNameLength];
         backup->NameWithExtension(name);
-        EXPECT_EQ(std::string(name), "HOUSE.MZW.1.TMP");
+        EXPECT_EQ(std::string(name), "HOUSE.MZW.1.tmp");
         backup->Delete();
         backup->Destroy();
 
@@ -259,7 +261,7 @@ TEST_F(DocumentFileTest, SavePassesByWhateverHoldsTheBackupsName) {
         EXPECT_NE(folder_.Read("HOUSE.MZW"), house_);
         house_ = folder_.Read("HOUSE.MZW");
         ExpectHeld(held, holder);
-        EXPECT_EQ(TmpFiles(folder_), std::vector<std::string>{"HOUSE.MZW..TMP"});
+        EXPECT_EQ(TmpFiles(folder_), std::vector<std::string>{"HOUSE.MZW.tmp"});
         std::filesystem::remove_all(held);
     }
 }
@@ -358,6 +360,48 @@ TEST_F(DocumentFileTest, AFailedSaveAsOverAnotherFileKeepsThatFile) {
     EXPECT_EQ(SaveDocumentAs(frame, kSaveAsNew), 0);
     EXPECT_NE(folder_.Read("OTHER.MZW"), other);
     EXPECT_EQ(TmpFiles(folder_), std::vector<std::string>{});
+}
+
+// Save over the document's file and Save As over another after "Yes", on a disk with no room
+// for the backup: nothing is written, the file stays byte for byte, no backup is left, and the
+// alert says why before the save's own.
+TEST_F(DocumentFileTest, NoFileIsWrittenOverWithoutItsBackup) {
+    TestFrame frame(NewDisk(folder_, "HOUSE.MZW"));
+    SaveHouse(frame);
+    const Bytes other = {'o', 't', 'h', 'e', 'r'};
+    folder_.Write("OTHER.MZW", other);
+    auto* disk = static_cast<TestDisk*>(frame.FrameFile());
+    const struct {
+        std::int32_t mode;
+        const char* replaced;
+    } cases[] = {{kSaveOver, "HOUSE.MZW"}, {kSaveAsNew, "OTHER.MZW"}};
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.replaced);
+        AddBox(frame.FileDocument());
+        ResetHeadlessAlerts();
+        if (test.mode == kSaveAsNew) {
+            QueueChosenFile(folder_.Path(test.replaced).c_str());
+            QueueHeadlessAlertAnswer(1);  // "Yes": replace it
+        }
+        // The disk is full: the backup gets no byte, nor would the document.
+        SetWriteFault(".tmp", 0);
+        disk->capacity = 10;
+        EXPECT_EQ(SaveDocumentAs(frame, test.mode), 1);
+        SetWriteFault(nullptr, 0);
+        disk->capacity = -1;
+        EXPECT_EQ(folder_.Read("HOUSE.MZW"), house_);
+        EXPECT_EQ(folder_.Read("OTHER.MZW"), other);
+        EXPECT_EQ(TmpFiles(folder_), std::vector<std::string>{});
+        const std::string noBackup = "No backup copy of \"" + std::string(test.replaced) +
+                                     "\" could be made, so it was left as it was.  Save not "
+                                     "completed";
+        std::vector<std::string> alerts = {noBackup, kSaveError};
+        if (test.mode == kSaveAsNew)
+            alerts.insert(alerts.begin(),
+                          "\"OTHER.MZW\" already exists.\nDo you want to replace it?");
+        EXPECT_EQ(HeadlessAlertTexts(), alerts);
+        EXPECT_EQ(frame.FileDocument()->IsModified(), 1);
+    }
 }
 
 TEST_F(DocumentFileTest, TransferCodesAndTheirEffects) {

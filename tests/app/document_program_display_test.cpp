@@ -504,9 +504,9 @@ TEST(DocumentProgramDisplay, ADocumentTravelsThroughOpenSaveAsExitAndAStartOnIts
         gui::PumpUntil([&] { return folder.Read("B.MZW") != saved; }, 10000);
         WaitForFrame(frame);
         // The file changes as soon as the save opens it; the backup goes when it ends.
-        gui::PumpUntil([&] { return !folder.Has("B.MZW..TMP"); }, 10000);
+        gui::PumpUntil([&] { return !folder.Has("B.MZW.tmp"); }, 10000);
         EXPECT_NE(folder.Read("B.MZW"), saved);
-        EXPECT_FALSE(folder.Has("B.MZW..TMP"));
+        EXPECT_FALSE(folder.Has("B.MZW.tmp"));
         change();
         PostMessageA(frame, WM_COMMAND, kFileNew, 0);
         EXPECT_TRUE(program.Answer("Cancel"));  // "Save changes to "B.MZW"?"

@@ -236,3 +236,48 @@ TEST_F(LibraryFrameSave, AFileReplacedByASaveIsBackUntilTheNewOneIsWhole) {
         }
     }
 }
+
+// On a disk with no room for the backup, no save writes over a file the user agreed to replace:
+// the library saved to another name (a copy, or the empty library of a frame without a file) and
+// a new library named after a file (File > New Library, which writes the frame's library over
+// its chosen file, mode 2).  The file stays byte for byte, nothing is left beside it, and the
+// alert says why.
+TEST_F(LibraryFrameSave, NoFileIsWrittenOverWithoutItsBackup) {
+    const Bytes theirs = {'T', 'H', 'E', 'I', 'R', 'S'};
+    const std::string noBackup =
+        "No backup copy of \"OTHER.SLB\" could be made, so it was left as it was.  Save not "
+        "completed";
+    for (const char* road : {"copy", "new", "new library"}) {
+        SCOPED_TRACE(road);
+        const std::string how = road;
+        ResetHeadlessAlerts();
+        ResetHeadlessFileDialogs();
+        folder_.Write("OTHER.SLB", theirs);
+        TestLibraryFrame frame(folder_, how == "copy" ? "ROOMS.SLB" : nullptr);
+        frame.failWrite = true;  // the write would not fit either
+        SetWriteFault(".tmp", 0);
+        if (how == "new library") {
+            K_Path chosen;
+            chosen.SetText(folder_.Path("OTHER.SLB").c_str());
+            frame.LibraryFrameFile()->SetPath(chosen);
+            EXPECT_EQ(WriteLibraryOverChosenFile(frame, 2), kTransferError);
+            EXPECT_EQ(HeadlessAlertTexts(), std::vector<std::string>{noBackup});
+        } else {
+            QueueChosenFile(folder_.Path("OTHER.SLB").c_str());
+            QueueHeadlessAlertAnswer(1);  // "Yes": replace it
+            EXPECT_EQ(SaveLibraryFrame(frame, how == "copy" ? 3 : 2), 1);
+            ASSERT_EQ(HeadlessAlertTexts().size(), 3u);
+            EXPECT_EQ(HeadlessAlertTexts()[1], noBackup);
+            EXPECT_EQ(frame.changed, 1);
+        }
+        SetWriteFault(nullptr, 0);
+        EXPECT_TRUE(frame.transfers.empty());
+        EXPECT_EQ(folder_.Read("OTHER.SLB"), theirs);
+        EXPECT_EQ(folder_.Read("ROOMS.SLB"), kThreeItems);
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder_.Folder()))
+            names.push_back(entry.path().filename().string());
+        std::sort(names.begin(), names.end());
+        EXPECT_EQ(names, (std::vector<std::string>{"OTHER.SLB", "ROOMS.SLB"}));
+    }
+}

@@ -6,8 +6,11 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <filesystem>
+#include <memory>
 #include <string>
 
+#include "core/file.h"
 #include "file_test_support.h"
 #include "name_holders.h"
 
@@ -133,6 +136,51 @@ TEST_F(FileReplace, ATemporaryFileTakesOnlyANameNothingHolds) {
               "to full.map.99.tmp (a stopped run may have left them: remove them to go on)");
     EXPECT_EQ(folder.Read("full.map.tmp"), (Bytes{9}));
     EXPECT_FALSE(folder.Has("full.map"));
+}
+
+// What holds a name is looked up by the name alone: a file (or a link to one) is a file; a
+// folder, a pipe and a link that leads nowhere hold the name but are no file.  A disk file of
+// such a name neither exists nor opens, in either direction, and a pipe is never opened to see.
+TEST_F(FileReplace, ANameIsLookedUpWithoutAnOpen) {
+    TempFolder folder;
+    folder.Write("plain", {1});
+    EXPECT_EQ(WhatHoldsName(folder.Path("absent").c_str()), NameHolder::kNothing);
+    EXPECT_EQ(WhatHoldsName(folder.Path("plain/inner").c_str()), NameHolder::kNothing);
+    EXPECT_EQ(WhatHoldsName(""), NameHolder::kNothing);
+#ifndef _WIN32
+    std::filesystem::create_symlink(folder.Path("plain"), folder.Path("link"));
+    EXPECT_EQ(WhatHoldsName(folder.Path("link").c_str()), NameHolder::kFile);
+#endif
+    for (const Holder holder : Holders()) {
+        SCOPED_TRACE(HolderName(holder));
+        const std::string held = folder.Path("held.wad");
+        Hold(held, holder);
+        const NameHolder expected =
+            holder == Holder::kFile ? NameHolder::kFile : NameHolder::kOther;
+        {
+#ifndef _WIN32
+            std::unique_ptr<PipeReaderWatch> watch;
+            if (holder == Holder::kPipe) watch = std::make_unique<PipeReaderWatch>(held);
+#endif
+            EXPECT_EQ(WhatHoldsName(held.c_str()), expected);
+            EXPECT_TRUE(PathIsTaken(held.c_str()));
+            EXPECT_EQ(NamesAFile(held.c_str()), expected == NameHolder::kFile);
+            FilePtr file = FileIn(folder, "held.wad");
+            EXPECT_EQ(file->Exists(), expected == NameHolder::kFile ? 0 : -1);
+            if (expected == NameHolder::kOther) {
+                EXPECT_EQ(file->OpenToRead(), 1);
+                file->SetKind(kFileWrite, "");
+                EXPECT_EQ(file->Open(), 1);
+            }
+#ifndef _WIN32
+            if (watch) {
+                EXPECT_EQ(watch->ReadersLetGo(), 0) << "the pipe was opened";
+            }
+#endif
+        }
+        ExpectHeld(held, holder);
+        std::filesystem::remove_all(held);
+    }
 }
 
 TEST_F(FileReplace, TheWriteFaultStrikesMatchingFilesAfterTheSparedOnes) {

@@ -5,8 +5,10 @@
 #include <cstring>
 #include <functional>
 
+#include "core/file_replace.h"
 #include "core/four_char_code.h"
 #include "core/memory.h"
+#include "core/result.h"
 #include "file_test_support.h"
 
 using namespace file_test;
@@ -457,6 +459,38 @@ TEST_F(DiskFile, DeleteRenameAndExistsActOnTheFilesOwnFolder) {
 
     FilePtr unnamed = MakeFile(kFileDirect, FourCC("MZW\0"));
     EXPECT_EQ(unnamed->Exists(), -1);
+}
+
+// A file written in place goes beside the file of its name and takes its place only once whole:
+// a full disk or a failed write leaves the older file byte for byte and no temporary file, and
+// the file object names its own file again either way.
+TEST_F(DiskFile, AFileWrittenInPlaceReplacesTheOldOneOnlyWhenWhole) {
+    TempFolder folder;
+    folder.Write("txtr0001.jpg", {'o', 'l', 'd'});
+    FilePtr file = FileIn(folder, "txtr0001.jpg");
+    file->SetKind(kFileWrite, "");
+    const auto writeNew = [](K_File* into) {
+        std::uint8_t bytes[] = {'n', 'e', 'w', '!'};
+        return into->ReadWriteBytes(bytes, 4);
+    };
+    const struct {
+        const char* name;
+        std::function<std::int32_t(K_File*)> write;
+        bool diskFull;
+        std::int32_t result;
+    } cases[] = {{"the disk fills up", writeNew, true, kStreamShortWrite},
+                 {"the write fails", [](K_File*) { return kResultCancelled; }, false, -2},
+                 {"whole", writeNew, false, 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.diskFull) SetWriteFault(".tmp", 2);
+        EXPECT_EQ(WriteFileInPlace(file.get(), c.write), c.result);
+        SetWriteFault(nullptr, 0);
+        EXPECT_EQ(FullPath(*file), folder.Path("txtr0001.jpg"));
+        const Bytes expected = c.result == 0 ? Bytes{'n', 'e', 'w', '!'} : Bytes{'o', 'l', 'd'};
+        EXPECT_EQ(folder.Read("txtr0001.jpg"), expected);
+        EXPECT_FALSE(folder.Has("txtr0001.jpg.tmp"));
+    }
 }
 
 TEST_F(DiskFile, FoldersAreMadeLevelByLevelAndTested) {

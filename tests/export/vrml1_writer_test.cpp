@@ -810,7 +810,7 @@ TEST_F(Vrml1FilesTest, AFullDiskIsTheExportsResult) {
     }
     // A texture file that cannot be written fails the export too.
     fs::remove_all(folder_);
-    SetWriteFault("txtr0001.jpg", 10);
+    SetWriteFault("txtr0001.jpg.tmp", 10);
     SceneFile(folder_);
     SetWriteFault(nullptr, 0);
     EXPECT_NE(result_, 0);

@@ -415,6 +415,19 @@ protected:
     std::vector<std::string> Files() const { return FilesBeside(folder_, "scene.wrl"); }
     // The path of a file beside the output, whatever the case of its name.
     std::string PathOf(const std::string& lower) const { return PathIn(folder_, lower); }
+    // A box 10.6 wide in x and 3.9 high, with the sound at `sound` (door.wav beside the output
+    // holding "old"), set up in `writer`.
+    K_ObjectNode* SoundBox(ObjectWriter* writer, const std::string& sound) {
+        std::ofstream(fs::path(folder_) / "door.wav") << "old";
+        K_ObjectNode* box = Cube(12, 0, 24);
+        box->TakeAttachments(SoundList(sound.c_str(), 0));
+        writer->SetUnitCode(7);
+        writer->SetOptions(Export());
+        writer->SetObjectOf(box);
+        writer->SetObject({{0, 0, 0}, {10.6, 0, 0}, {10.6, 0, 3.9}, {0, 0, 3.9}},
+                          {Face({1, 2, 3}), Face({1, 3, 4})});
+        return box;
+    }
     K_File* OpenOutput(const char* name = "scene.wrl") const {
         K_File* file = new K_File;
         EXPECT_EQ(file->InitForPath((fs::path(folder_) / name).string().c_str()), 0);
@@ -560,16 +573,8 @@ TEST_F(Vrml2FilesTest, SoundsAreTouchedSoundNodesWithTheirFilesBesideTheOutput) 
     const std::string bell = (fs::path(folder_) / "sounds" / "bell.wav").string();
     std::ofstream(door) << "door";
     std::ofstream(bell) << "bell";
-    std::ofstream(fs::path(folder_) / "door.wav") << "old";
-    K_ObjectNode* box = Cube(12, 0, 24);
-    box->TakeAttachments(SoundList(door.c_str(), 0));
     ObjectWriter writer;
-    writer.SetUnitCode(7);
-    writer.SetOptions(Export());
-    writer.SetObjectOf(box);
-    // 10.6 wide in x and 3.9 high.
-    writer.SetObject({{0, 0, 0}, {10.6, 0, 0}, {10.6, 0, 3.9}, {0, 0, 3.9}},
-                     {Face({1, 2, 3}), Face({1, 3, 4})});
+    K_ObjectNode* box = SoundBox(&writer, door);
     std::string text = ObjectFile(&writer, 3);
     EXPECT_EQ(result_, 0);
     EXPECT_EQ(CountOf(text, "Sound {"), 3);
@@ -945,6 +950,26 @@ TEST_F(Vrml2FilesTest, TheExportCommandWritesKind12ThroughTheInstalledWriter) {
     QueueChosenFile(path.c_str());
     EXPECT_EQ(RunExportCommand(frame, 1, 12, nullptr), -1);
     InstallVrml2Writer();
+}
+
+// The sound file copied over a file of its name beside the output, on a full disk: the file
+// there stays as it was, and no temporary file is left.
+TEST_F(Vrml2FilesTest, ASoundCopyThatDoesNotFitKeepsTheFileItWouldReplace) {
+    fs::create_directories(fs::path(folder_) / "sounds");
+    const std::string door = (fs::path(folder_) / "sounds" / "door.wav").string();
+    std::ofstream(door) << "door";
+    ObjectWriter writer;
+    SoundBox(&writer, door);
+    for (const char* failing : {"door.wav", "door.wav.tmp"}) {
+        SCOPED_TRACE(failing);
+        SetWriteFault(failing, 2);
+        ObjectFile(&writer, 3);
+        SetWriteFault(nullptr, 0);
+        EXPECT_EQ(FirstLine(PathOf("door.wav")),
+                  std::string(failing) == "door.wav" ? "door" : "old");
+        EXPECT_FALSE(fs::exists(PathOf("door.wav") + ".tmp"));
+        std::ofstream(fs::path(folder_) / "door.wav") << "old";
+    }
 }
 
 TEST_F(Vrml2FilesTest, TheWalkLevelIsSoundUnderEveryPublishChoice) {

@@ -482,6 +482,36 @@ TEST_F(ExportCommandTest, WhatHoldsTheTemporaryNameBesideAnExportIsLeftAsItWas) 
     SetSnapshotMovieServices(SnapshotMovieServices{});
 }
 
+// A KMDL written over a file the user agreed to replace, on a disk that fills up whichever file
+// it writes: the file is replaced only by a whole model, never left cut short.
+TEST_F(ExportCommandTest, AFullDiskKeepsTheFileAKmdlWouldReplace) {
+    BuildRoom();
+    SnapshotMovieServices services;
+    services.makeOptionSet = [](K_SceneHost*, std::int32_t, std::int32_t) { return 1; };
+    SetSnapshotMovieServices(services);
+    TestFrame frame(document_);
+    const fs::path model = root_ / "room.KMD";
+    for (const char* failing : {"room.KMD", "room.KMD.tmp"}) {
+        SCOPED_TRACE(failing);
+        std::ofstream(model, std::ios::binary) << "the old model";
+        ResetHeadlessAlerts();
+        QueueChosenFile(model.string().c_str());
+        QueueHeadlessAlertAnswer(1);  // "Yes": replace it
+        SetWriteFault(failing, 100);
+        const std::int32_t result = RunExportCommand(frame, 1, 13, nullptr);
+        SetWriteFault(nullptr, 0);
+        const std::string written = ReadTestFile(model.string());
+        if (result == 0) {
+            EXPECT_GT(written.size(), 100u);
+        } else {
+            EXPECT_EQ(written, "the old model");
+            EXPECT_EQ(HeadlessAlertTexts().back(), "Error in saving file \"room.KMD.\"");
+        }
+        EXPECT_FALSE(fs::exists(model.string() + ".tmp"));
+    }
+    SetSnapshotMovieServices(SnapshotMovieServices{});
+}
+
 TEST_F(ExportCommandTest, ANumberedSnapshotProposesTheNextNumber) {
     TestFrame frame(document_);
     frame.saved = true;

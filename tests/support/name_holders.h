@@ -13,7 +13,13 @@
 #include <vector>
 
 #ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <thread>
 #endif
 
 namespace name_holders {
@@ -91,5 +97,43 @@ inline void ExpectHeld(const std::filesystem::path& path, Holder holder) {
             break;
     }
 }
+
+#ifndef _WIN32
+// Watches the pipe at `path` while it lives: whenever a reader waits in an open of the pipe, the
+// watch opens the writing end and closes it, so that the reader goes on with an empty read rather
+// than waiting for ever.  A test of code that must never open the pipe checks that no reader was
+// let go, and does not hang when the code does open it.
+class PipeReaderWatch {
+public:
+    explicit PipeReaderWatch(std::filesystem::path path)
+        : path_(std::move(path)), thread_([this] { Watch(); }) {}
+    ~PipeReaderWatch() {
+        stop_ = true;
+        thread_.join();
+    }
+    PipeReaderWatch(const PipeReaderWatch&) = delete;
+    PipeReaderWatch& operator=(const PipeReaderWatch&) = delete;
+
+    int ReadersLetGo() const { return readers_; }
+
+private:
+    void Watch() {
+        while (!stop_) {
+            // Without a reader waiting this open fails at once (ENXIO).
+            const int end = open(path_.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+            if (end >= 0) {
+                ++readers_;
+                close(end);
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    }
+
+    std::filesystem::path path_;
+    std::atomic<bool> stop_{false};
+    std::atomic<int> readers_{0};
+    std::thread thread_;  // last: it starts once the rest is made
+};
+#endif
 
 }  // namespace name_holders

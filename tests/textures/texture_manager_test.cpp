@@ -17,6 +17,7 @@
 #include "core/file_system_headless.h"
 #include "core/four_char_code.h"
 #include "draw/offscreen.h"
+#include "name_holders.h"
 #include "stream_test_support.h"
 #include "textures/texture_item.h"
 #include "textures/texture_list.h"
@@ -502,6 +503,62 @@ TEST_F(TextureTableTest, FilesThatCannotBeUsedAreReportedInOneAlert) {
     SetHeadlessModulePath((fs::current_path() / "MZW.exe").string().c_str());
     fs::remove_all(root);
 }
+
+#ifndef _WIN32
+// A document's texture files that are pipes or a folder are refused by their names, never opened
+// (an open of a pipe would wait for ever for a writer and hold File > Open): one alert names
+// each, and the default texture file gives the textures it holds.
+TEST_F(TextureTableTest, ATextureFileThatIsNoFileIsRefusedWithoutAnOpen) {
+    namespace fs = std::filesystem;
+    const fs::path root =
+        fs::temp_directory_path() /
+        ("mzw-pipe-references-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + "-" +
+         std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    fs::remove_all(root);
+    fs::create_directories(root / "program" / "textures");
+    fs::create_directories(root / "folder.wad");
+    const WadBytes program = BuildWad2File({TestMipTexture("floor", 16, 16)});
+    std::ofstream(root / "program" / "textures" / "torvex.wad", std::ios::binary)
+        .write(reinterpret_cast<const char*>(program.data()),
+               static_cast<std::streamsize>(program.size()));
+    SetHeadlessModulePath((root / "program" / "MZW.exe").string().c_str());
+    Bytes entries;
+    std::int32_t number = 0;
+    for (const auto& [name, file] : std::vector<std::pair<std::string, std::string>>{
+             {"floor", "pipe.wad"}, {"wall", "folder.wad"}, {"p1", "pipe.bmp"}}) {
+        K_File reference;
+        ASSERT_EQ(reference.InitForPath((root / file).string().c_str()), 0);
+        std::int32_t result = -1;
+        const Bytes fpth = WriteBytes(
+            [&](K_Stream* s) { return WriteFileReference(s, reference, nullptr); }, &result);
+        ASSERT_EQ(result, 0);
+        entries = Join({entries, Entry(Be32(++number), {Name(name), Chunk("TXRF", fpth)})});
+    }
+    for (const char* pipe : {"pipe.wad", "pipe.bmp"})
+        ASSERT_EQ(mkfifo((root / pipe).string().c_str(), 0600), 0);
+    {
+        name_holders::PipeReaderWatch wad(root / "pipe.wad");
+        name_holders::PipeReaderWatch bmp(root / "pipe.bmp");
+        ResetHeadlessAlerts();
+        EXPECT_EQ(ReadTable(Chunk("TXTB", entries), &read_), 0);
+        EXPECT_EQ(wad.ReadersLetGo() + bmp.ReadersLetGo(), 0) << "a pipe was opened";
+    }
+    const std::string why =
+        " was not followed: it names something other than a file (a folder, "
+        "a pipe or a device).";
+    EXPECT_EQ(HeadlessAlertTexts(),
+              std::vector<std::string>{"The texture file \"pipe.wad\"" + why +
+                                       "\nThe texture file \"folder.wad\"" + why +
+                                       "\nThe texture file \"pipe.bmp\"" + why});
+    ASSERT_NE(read_.FindByName("floor"), nullptr);
+    K_Path from;
+    read_.FindByName("floor")->GetFilePath(&from);
+    EXPECT_EQ(fs::path(from.text), root / "program" / "textures" / "torvex.wad");
+    read_.DisposeAll();
+    SetHeadlessModulePath((fs::current_path() / "MZW.exe").string().c_str());
+    fs::remove_all(root);
+}
+#endif
 
 }  // namespace
 
