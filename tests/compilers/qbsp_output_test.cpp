@@ -29,7 +29,7 @@
 #include "compilers/qbsp/qbsp_messages.h"
 #include "compilers/qbsp/solid_bsp.h"
 #include "compilers/qbsp/texture_lump.h"
-#include "pipe_release.h"
+#include "name_holders.h"
 
 namespace {
 
@@ -295,9 +295,11 @@ TEST_F(TextureLumpTest, AFolderOrAPipeAsTheWadIsRefusedUnopened) {
         ASSERT_TRUE(Parse(Worldspawn(BoxBrush(0, 0, 0, 64, 64, 64))));
         const auto build = [&] { WriteTextureLump(name.c_str()); };
 #ifndef _WIN32
-        EXPECT_TRUE(EndsWithoutOpeningThePipe(build, pipe));
-#else
+        const name_holders::PipeReaderWatch watch(pipe);
+#endif
         build();
+#ifndef _WIN32
+        EXPECT_EQ(watch.ReadersLetGo(), 0) << "the pipe was opened";
 #endif
         EXPECT_TRUE(Logged("Error opening " + name + ": not a WAD2 file\n")) << Log();
         EXPECT_EQ(TexturesLeftOutNote(), " (1 left out: " + name + " is not a WAD2 file)");

@@ -27,7 +27,7 @@
 #include "core/file_replace.h"
 #include "core/file_system_headless.h"
 #include "core/path.h"
-#include "pipe_release.h"
+#include "name_holders.h"
 #include "quake/compile_driver.h"
 #include "quake/compile_services.h"
 #include "quake/compile_services_headless.h"
@@ -501,9 +501,11 @@ TEST_F(CompileDriverTest, ATextureFileThatIsNotWad2IsLeftOutWhenAnotherIsOne) {
             RunMapCompilers(&settings_, MapPath("room").c_str(), nullptr, &files);
         };
 #ifndef _WIN32
-        EXPECT_TRUE(EndsWithoutOpeningThePipe(run, pipe));
-#else
+        const name_holders::PipeReaderWatch watch(pipe);
+#endif
         run();
+#ifndef _WIN32
+        EXPECT_EQ(watch.ReadersLetGo(), 0) << "the pipe was opened";
 #endif
     };
     for (const std::string& other : foreign) {
