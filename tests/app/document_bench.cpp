@@ -85,15 +85,21 @@ Bytes WriteDocument(K_Document* document) {
     return bytes;
 }
 
-// Reads the bytes into a fresh document; the objects of its world, or -1 when it failed.
-std::int32_t ReadDocument(const Bytes& bytes) {
-    K_Document* document = NewDocument();
-    if (!document) return -1;
+// A memory stream holding the bytes, ready to be read from their start.
+K_Stream* StreamToRead(const Bytes& bytes) {
     K_Stream* stream = NewMemoryStream(kStreamWriting);
     stream->ReadWriteBytes(const_cast<std::uint8_t*>(bytes.data()),
                            static_cast<std::int32_t>(bytes.size()));
     stream->SetDirection(kStreamReading);
     stream->SetPosition(0);
+    return stream;
+}
+
+// Reads the bytes into a fresh document; the objects of its world, or -1 when it failed.
+std::int32_t ReadDocument(const Bytes& bytes) {
+    K_Document* document = NewDocument();
+    if (!document) return -1;
+    K_Stream* stream = StreamToRead(bytes);
     const std::int32_t result = document->ReadWrite(stream);
     stream->Destroy();
     ModelStatistics statistics;
@@ -106,11 +112,7 @@ std::int32_t ReadDocument(const Bytes& bytes) {
 std::int64_t ReadCostOf(const Bytes& bytes) {
     K_Document* document = NewDocument();
     if (!document) return -1;
-    K_Stream* stream = NewMemoryStream(kStreamWriting);
-    stream->ReadWriteBytes(const_cast<std::uint8_t*>(bytes.data()),
-                           static_cast<std::int32_t>(bytes.size()));
-    stream->SetDirection(kStreamReading);
-    stream->SetPosition(0);
+    K_Stream* stream = StreamToRead(bytes);
     ReadBudget budget{ReadLimits{}};
     std::int32_t result = 0;
     {
