@@ -249,7 +249,18 @@ TEST_F(UiDisplay, APressGivenToTheFrameWhereAPaletteStandsGoesToThePalette) {
     ClientToScreen(paneWindow, &at);
     POINT kept{};
     GetCursorPos(&kept);
-    ASSERT_TRUE(SetCursorPos(at.x, at.y));
+    // A posted message carries the mouse's point as the server has it, and the X server may still
+    // report the pointer where it was: place it until it stays.
+    POINT now{};
+    for (int tries = 0, steady = 0; tries < 100 && steady < 3; ++tries) {
+        ASSERT_TRUE(SetCursorPos(at.x, at.y));
+        Sleep(20);
+        gui::PumpPending();
+        const bool there = GetCursorPos(&now) && now.x == at.x && now.y == at.y;
+        steady = there ? steady + 1 : 0;
+    }
+    ASSERT_EQ(now.x, at.x);
+    ASSERT_EQ(now.y, at.y);
     gui::PumpPending();
     ASSERT_EQ(WindowFromPoint(at), paneWindow);
 
