@@ -326,28 +326,56 @@ std::int32_t K_File::Exists() const {
     return NamesAFile(path) ? 0 : kResultFailed;
 }
 
-std::int32_t WriteFileInPlace(K_File* file, const std::function<std::int32_t(K_File*)>& write) {
-    K_Path own;
+FileWrittenAside::~FileWrittenAside() {
+    if (file_) End(false);
+}
+
+std::int32_t FileWrittenAside::Begin(K_File* file) {
     char target[kMaxPathLength];
     std::string created;
-    if (file->GetPath(&own) != 0 || file->FullPathText(target) != 0 ||
+    if (file_ || file->GetPath(&own_) != 0 || file->FullPathText(target) != 0 ||
         CreateTemporaryFor(target, &created) != 0)
         return kResultFailed;
     // The file object must name the temporary file created (a name too long for the volume is
     // cut, and would name another).
     K_Path temporary;
     char named[kMaxPathLength];
-    std::int32_t result = kResultFailed;
     if (temporary.SetText(created.c_str()) == 0) {
         file->SetPath(temporary);
-        if (file->FullPathText(named) == 0 && created == named && file->Open() == 0) {
-            result = write(file);
-            if (file->Close() != 0 && result == 0) result = kResultFailed;
+        if (file->FullPathText(named) == 0 && created == named) {
+            file_ = file;
+            temporary_ = created;
+            return 0;
         }
     }
-    if (result == 0 && ReplaceFileWith(target, created.c_str()) != 0) result = kResultFailed;
-    if (result != 0) std::remove(created.c_str());
-    file->SetPath(own);
+    file->SetPath(own_);
+    std::remove(created.c_str());
+    return kResultFailed;
+}
+
+std::int32_t FileWrittenAside::End(bool whole) {
+    if (!file_) return kResultFailed;
+    file_->SetPath(own_);
+    char target[kMaxPathLength];
+    std::int32_t result = whole ? 0 : kResultFailed;
+    if (whole &&
+        (file_->FullPathText(target) != 0 || ReplaceFileWith(target, temporary_.c_str()) != 0))
+        result = kResultFailed;
+    if (result != 0) std::remove(temporary_.c_str());
+    file_ = nullptr;
+    temporary_.clear();
+    return whole ? result : 0;
+}
+
+std::int32_t WriteFileInPlace(K_File* file, const std::function<std::int32_t(K_File*)>& write) {
+    FileWrittenAside aside;
+    if (aside.Begin(file) != 0) return kResultFailed;
+    std::int32_t result = kResultFailed;
+    if (file->Open() == 0) {
+        result = write(file);
+        if (file->Close() != 0 && result == 0) result = kResultFailed;
+    }
+    if (aside.End(result == 0) != 0 && result == 0) result = kResultFailed;
     return result;
 }
 

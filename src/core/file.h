@@ -19,6 +19,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <functional>
+#include <string>
 
 #include "core/path.h"
 #include "core/stream.h"
@@ -261,9 +262,37 @@ private:
 K_File* NewFile(std::int32_t kind, std::uint32_t type, std::uint32_t creator, const char* filter,
                 const char* prompt);
 
-// Writes `file` (set for writing) through `write` (0, or its failure) under a temporary name
-// beside it (CreateTemporaryFor), which takes the file's place only once whole (ReplaceFileWith):
-// a failed open, write, close or replace, or a cancel, leaves a file of that name as it was and
-// no temporary file.  The file object names its own file again afterwards.  0; the failure of
-// `write`, else -1.
+// A file written aside: Begin points the file object at a temporary file created empty beside
+// the file it names (CreateTemporaryFor: beside the file a link leads to), and End, once the
+// caller has written and closed it, puts it in that file's place when whole (ReplaceFileWith) or
+// removes it; the file object names its own file again.  So a new file appears under its name
+// only whole, and a file replaced stays as it was until then.  WriteFileInPlace is its simple
+// use; writers that open and close the file themselves (the document and library saves) use it
+// directly.  Destroyed between the two, it ends as a failure.
+class FileWrittenAside {
+public:
+    FileWrittenAside() = default;
+    FileWrittenAside(const FileWrittenAside&) = delete;
+    FileWrittenAside& operator=(const FileWrittenAside&) = delete;
+    ~FileWrittenAside();
+    // 0; -1 with nothing created and the file object as it was.
+    std::int32_t Begin(K_File* file);
+    // 0; -1 when the temporary file could not take the file's place (then removed), or when
+    // Begin did not succeed.
+    std::int32_t End(bool whole);
+    // Whether a write is begun and not yet ended.
+    bool Begun() const { return file_ != nullptr; }
+    // The temporary file's path while a write is begun, else "".
+    const std::string& TemporaryPath() const { return temporary_; }
+
+private:
+    K_File* file_ = nullptr;
+    K_Path own_{};
+    std::string temporary_;
+};
+
+// Writes `file` (set for writing) through `write` (0, or its failure) written aside
+// (FileWrittenAside): a failed open, write, close or replace, or a cancel, leaves a file of that
+// name as it was and no temporary file.  The file object names its own file again afterwards.
+// 0; the failure of `write`, else -1.
 std::int32_t WriteFileInPlace(K_File* file, const std::function<std::int32_t(K_File*)>& write);

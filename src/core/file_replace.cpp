@@ -84,9 +84,10 @@ std::int32_t CreateNewFile(const char* path, std::string* why) {
 }
 
 std::FILE* OpenTemporaryFor(const char* path, std::string* temporary, std::string* why) {
+    const std::string place = PlaceOfFile(path);
     int error = EEXIST;
     for (std::int32_t tried = 0; tried < kTemporaryNameTries; ++tried) {
-        const std::string candidate = TemporaryPathFor(path, tried);
+        const std::string candidate = TemporaryPathFor(place.c_str(), tried);
         std::FILE* file = OpenNewFileForWriting(candidate.c_str(), &error);
         if (file) {
             *temporary = candidate;
@@ -98,7 +99,7 @@ std::FILE* OpenTemporaryFor(const char* path, std::string* temporary, std::strin
             return nullptr;
         }
     }
-    if (why) *why = AllTemporaryNamesHeldText(path);
+    if (why) *why = AllTemporaryNamesHeldText(place.c_str());
     return nullptr;
 }
 

@@ -15,7 +15,9 @@
 #include <string>
 
 // Puts the file at `source` in the place of the file at `target` in one step: the target, when
-// there is one, is replaced and the source's name is gone afterwards.  Both lie in one folder.
+// there is one, is replaced and the source's name is gone afterwards.  Both lie in one folder:
+// where `target` is a symbolic link, the folder of the file it leads to (PlaceOfFile), which is
+// the file replaced, so that the link stays a link and names the new file.
 // The source's bytes reach the disk first (FlushFileToDisk), and the new name is written through,
 // so that a power cut leaves the old file or the whole new one.  0; -1 with both files as they
 // were, and `why` (when given) receiving the system's text.
@@ -24,6 +26,11 @@ std::int32_t ReplaceFileWith(const char* target, const char* source, std::string
 // Sees that the bytes of the closed file at `path` are on the disk, not only in the system's
 // cache (fsync, FlushFileBuffers).  0; -1 with `why` (when given) receiving the system's text.
 std::int32_t FlushFileToDisk(const char* path, std::string* why = nullptr);
+
+// Where the file that `path` names lies: when `path` is a symbolic link (or a link to a link),
+// the file it leads to in the end; otherwise, and for a link that leads nowhere, `path` itself.
+// A file written aside and put in place is written beside that file and replaces it there.
+std::string PlaceOfFile(const char* path);
 
 // The first name tried for the temporary file an output is written to before it takes the
 // place of `path`: beside it, "<path>.tmp".
@@ -67,9 +74,10 @@ std::int32_t CreateNewFile(const char* path, std::string* why = nullptr);
 // The temporary file beside `path` that an output is written to before it takes its place:
 // created empty under the first name no file holds, "<path>.tmp", else "<path>.1.tmp",
 // "<path>.2.tmp" ... up to kTemporaryNameTries names, so that no file of the user's is ever
-// written over or removed.  The open runtime file (binary writing, owned by the caller) with
-// its name in `temporary`; null with `why` (when given) receiving the system's text, or, when
-// every name is held, the names (AllTemporaryNamesHeldText).
+// written over or removed.  Beside the file a link leads to where `path` is one (PlaceOfFile),
+// as ReplaceFileWith replaces that file.  The open runtime file (binary writing, owned by the
+// caller) with its name in `temporary`; null with `why` (when given) receiving the system's text,
+// or, when every name is held, the names (AllTemporaryNamesHeldText).
 std::FILE* OpenTemporaryFor(const char* path, std::string* temporary, std::string* why = nullptr);
 // The same, closed at once: for writers that open the file themselves.  0 or -1.
 std::int32_t CreateTemporaryFor(const char* path, std::string* temporary,

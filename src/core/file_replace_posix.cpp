@@ -2,6 +2,7 @@
 // new file's bytes on the disk.
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -38,14 +39,25 @@ std::int32_t FlushFileToDisk(const char* path, std::string* why) {
     return -1;
 }
 
+std::string PlaceOfFile(const char* path) {
+    struct stat status;
+    if (!path || lstat(path, &status) != 0 || !S_ISLNK(status.st_mode)) return path ? path : "";
+    char* place = realpath(path, nullptr);
+    if (!place) return path;  // a link that leads nowhere is replaced itself
+    std::string result = place;
+    std::free(place);
+    return result;
+}
+
 std::int32_t ReplaceFileWith(const char* target, const char* source, std::string* why) {
     if (FlushFileToDisk(source, why) != 0) return -1;
-    if (std::rename(source, target) != 0) {
+    const std::string place = PlaceOfFile(target);
+    if (std::rename(source, place.c_str()) != 0) {
         if (why) *why = SystemErrorText(errno);
         return -1;
     }
     // The new name in the folder: done already, so a folder that cannot be synced fails nothing.
-    SyncPath(FolderOf(target).c_str(), O_RDONLY | O_DIRECTORY);
+    SyncPath(FolderOf(place.c_str()).c_str(), O_RDONLY | O_DIRECTORY);
     return 0;
 }
 

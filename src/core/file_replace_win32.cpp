@@ -48,9 +48,31 @@ std::int32_t FlushFileToDisk(const char* path, std::string* why) {
     return -1;
 }
 
+std::string PlaceOfFile(const char* path) {
+    if (!path) return "";
+    const DWORD attributes = GetFileAttributesA(path);
+    if (attributes == INVALID_FILE_ATTRIBUTES || (attributes & FILE_ATTRIBUTE_REPARSE_POINT) == 0)
+        return path;
+    // Opening follows the links; the handle's own name is the file they lead to.
+    const HANDLE file = CreateFileA(path, 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                    nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return path;  // a link that leads nowhere
+    char place[MAX_PATH * 4] = {};
+    const DWORD length = GetFinalPathNameByHandleA(file, place, sizeof place,
+                                                   FILE_NAME_NORMALIZED | VOLUME_NAME_DOS);
+    CloseHandle(file);
+    if (length == 0 || length >= sizeof place) return path;
+    std::string result(place, length);
+    if (result.rfind("\\\\?\\UNC\\", 0) == 0) return "\\\\" + result.substr(8);
+    if (result.rfind("\\\\?\\", 0) == 0) return result.substr(4);
+    return result;
+}
+
 std::int32_t ReplaceFileWith(const char* target, const char* source, std::string* why) {
     if (FlushFileToDisk(source, why) != 0) return -1;
-    if (MoveFileExA(source, target, MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)) return 0;
+    const std::string place = PlaceOfFile(target);
+    if (MoveFileExA(source, place.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
+        return 0;
     if (why) *why = WindowsErrorText(GetLastError());
     return -1;
 }

@@ -183,6 +183,64 @@ TEST_F(FileReplace, ANameIsLookedUpWithoutAnOpen) {
     }
 }
 
+#ifndef _WIN32
+// A name that is a symbolic link (to a file in another folder, or to a link to one) is replaced
+// where the link leads: the temporary file goes beside the file led to, the file led to takes
+// the new bytes, and the link stays a link that names it, whether the write is whole or fails
+// (WriteFileInPlace, as the exports and the document's new files use it).
+TEST_F(FileReplace, AFileReplacedThroughALinkIsReplacedWhereTheLinkLeads) {
+    namespace fs = std::filesystem;
+    const auto writeNew = [](K_File* into) {
+        std::uint8_t bytes[] = {'n', 'e', 'w', '!'};
+        return into->ReadWriteBytes(bytes, 4);
+    };
+    for (const bool chain : {false, true}) {
+        SCOPED_TRACE(chain ? "a link to a link" : "a link");
+        TempFolder names;
+        TempFolder files;
+        files.Write("real.map", {'o', 'l', 'd'});
+        const fs::path link = names.Path("room.map");
+        fs::create_symlink(
+            fs::path("..") / fs::path(files.Folder()).parent_path().filename() / "real.map",
+            chain ? names.Path("middle.map") : link.string());
+        if (chain) fs::create_symlink("middle.map", link);
+        ASSERT_EQ(fs::canonical(link), fs::canonical(files.Path("real.map")));
+        EXPECT_EQ(PlaceOfFile(link.c_str()), fs::canonical(files.Path("real.map")).string());
+        EXPECT_EQ(PlaceOfFile(files.Path("real.map").c_str()), files.Path("real.map"));
+
+        FilePtr file = FileIn(names, "room.map");
+        file->SetKind(kFileWrite, "");
+        for (const bool whole : {false, true}) {
+            SCOPED_TRACE(whole ? "whole" : "the disk fills up");
+            if (!whole) SetWriteFault(".tmp", 2);
+            EXPECT_EQ(WriteFileInPlace(file.get(), writeNew), whole ? 0 : kStreamShortWrite);
+            SetWriteFault(nullptr, 0);
+            EXPECT_TRUE(fs::is_symlink(link));
+            EXPECT_EQ(fs::canonical(link), fs::canonical(files.Path("real.map")));
+            const Bytes expected = whole ? Bytes{'n', 'e', 'w', '!'} : Bytes{'o', 'l', 'd'};
+            EXPECT_EQ(files.Read("real.map"), expected);
+            char named[kMaxPathLength] = {};
+            file->FullPathText(named);
+            EXPECT_EQ(std::string(named), names.Path("room.map"));
+            EXPECT_FALSE(names.Has("room.map.tmp"));
+            EXPECT_FALSE(files.Has("real.map.tmp"));
+        }
+        // The compilers' and the .bsp copy's own steps: a temporary file beside the file led
+        // to, which replaces it there.
+        std::string temporary;
+        std::FILE* out = OpenTemporaryFor(link.c_str(), &temporary);
+        ASSERT_NE(out, nullptr);
+        EXPECT_EQ(fs::path(temporary).filename(), "real.map.tmp");
+        EXPECT_EQ(fs::canonical(fs::path(temporary).parent_path()), fs::canonical(files.Folder()));
+        EXPECT_GE(std::fputs("bsp", out), 0);
+        EXPECT_EQ(std::fclose(out), 0);
+        ASSERT_EQ(ReplaceFileWith(link.c_str(), temporary.c_str()), 0);
+        EXPECT_TRUE(fs::is_symlink(link));
+        EXPECT_EQ(files.Read("real.map"), (Bytes{'b', 's', 'p'}));
+    }
+}
+#endif
+
 TEST_F(FileReplace, TheWriteFaultStrikesMatchingFilesAfterTheSparedOnes) {
     struct Case {
         const char* path;

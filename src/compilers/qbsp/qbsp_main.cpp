@@ -189,8 +189,10 @@ bool CheckModelCount() {
 constexpr std::size_t kHeldNamesListLength = 1200;
 
 // The temporary names of `output` that something holds, consecutive ones as a range ("a to b");
-// `count` is raised by their number.
-std::vector<std::string> HeldTemporaryNames(const std::string& output, std::int32_t* count) {
+// `count` is raised by their number.  They lie beside the file an output that is a link leads
+// to, where its temporary file goes.
+std::vector<std::string> HeldTemporaryNames(const std::string& written, std::int32_t* count) {
+    const std::string output = PlaceOfFile(written.c_str());
     std::vector<std::string> names;
     std::int32_t first = -1;
     const auto closeRange = [&](std::int32_t last) {
