@@ -56,9 +56,17 @@ bool NameCreatedFile(K_File* file, const std::string& path) {
 // Whether the transfer writes over a file that is there: Save over the document's own file, or
 // Save As over one the user agreed to replace.  Either is backed up first.
 bool ReplacesAFile(K_File* file, std::int32_t mode) {
-    if (mode == kSaveOver) return true;
-    return (mode == kSaveAsNew || mode == kSaveAsKeepModified) && file->IsWriting() &&
-           file->Exists() == 0;
+    return (mode == kSaveOver || mode == kSaveAsNew || mode == kSaveAsKeepModified) &&
+           file->IsWriting() && file->Exists() == 0;
+}
+
+// Whether the transfer makes a file under a name nothing holds: Save As (or the first Save) to a
+// new name, or Save of a document whose file has gone.  It is written aside (FileWrittenAside).
+// The mail's file, made by the system beforehand, is written in place.
+bool MakesANewFile(K_File* file, std::int32_t mode) {
+    char path[kMaxPathLength];
+    return mode != kSaveMail && file->IsWriting() && file->FullPathText(path) == 0 &&
+           !PathIsTaken(path);
 }
 
 // The document's transfer result as a transfer code.
@@ -170,16 +178,20 @@ std::int32_t TransferDocumentFile(K_DocumentFileHost& frame, std::int32_t mode) 
     if (!file || !document) return kTransferError;
     char name[kFileNameLength];
     NameOf(file, name);
-    // No file is written over without its backup, which a failed write puts back.
+    const bool writing = file->IsWriting() != 0;
+    // No file is written over without its backup, which a failed write puts back; a new file is
+    // written aside and takes its name only whole, so a failed save leaves nothing under it.
     K_File* backup = nullptr;
+    FileWrittenAside aside;
     if (ReplacesAFile(file, mode)) {
         backup = MakeDocumentBackup(file);
         if (!backup) {
             AlertWithName(kNoBackupAlert, name);
-            return kTransferError;
+            return kTransferRefused;
         }
+    } else if (MakesANewFile(file, mode) && aside.Begin(file) != 0) {
+        return kTransferError;
     }
-    const bool writing = file->IsWriting() != 0;
     std::int32_t code = 0;
     const bool opened = file->Open() == 0;
     // A read-only file opens for reading only; for writing it does not open at all.
@@ -203,8 +215,12 @@ std::int32_t TransferDocumentFile(K_DocumentFileHost& frame, std::int32_t mode) 
         code = kTransferReadOnly;
     }
     if (opened && file->UntitledFlag()) code = kTransferUntitled;
-    frame.SetFrameTitle(name);
-    NameOf(file, name);
+    // A read names the frame as it starts (a failed one puts the old name back); a save only
+    // once it succeeded.
+    if (!writing) {
+        frame.SetFrameTitle(name);
+        NameOf(file, name);
+    }
 
     char text[kTextSize];
     std::int32_t maximum = 0;
@@ -230,6 +246,7 @@ std::int32_t TransferDocumentFile(K_DocumentFileHost& frame, std::int32_t mode) 
     code = CodeOfResult(result, code);
     // What did not reach the disk is not saved, whatever the transfer said.
     if (closeFailed && writing) code = kTransferError;
+    if (aside.Begun() && aside.End(code == kTransferDone) != 0) code = kTransferError;
 
     if (backup) {
         char backupPath[kMaxPathLength];
@@ -242,13 +259,15 @@ std::int32_t TransferDocumentFile(K_DocumentFileHost& frame, std::int32_t mode) 
             backup->Delete();
         } else if (opened && backup->FullPathText(backupPath) == 0 &&
                    file->FullPathText(filePath) == 0) {
-            // The file was opened for writing and so emptied: the backup takes its place.
+            // The file was opened for writing and so emptied: the backup takes its place (the
+            // place of the file a link leads to, so the link stays a link).
             if (ReplaceFileWith(filePath, backupPath) != 0) backup->Delete();
         } else {
             backup->Delete();
         }
         backup->Destroy();
     }
+    if (writing && (code == kTransferDone || code == kTransferReadOnly)) frame.SetFrameTitle(name);
     return code;
 }
 
@@ -362,10 +381,17 @@ std::int32_t SaveDocumentAs(K_DocumentFileHost& frame, std::int32_t mode) {
     if (mode == kSaveOver && wasUntitled) mode = kSaveAsNew;
     // The save dialog, the transfer and the alerts: no command may run meanwhile.
     const TransferMark mark(frame);
+    K_Path own;
+    const bool hadPath = !wasUntitled && file->GetPath(&own) == 0;
+    char failed[kFileNameLength];
+    std::snprintf(failed, sizeof failed, "%s", savedTitle);
     std::int32_t code = kTransferCancelled;
     if (mode == kSaveOver || mode == kSaveAsNew || mode == kSaveAsKeepModified) {
         file->SetKind(mode, "Save As");
-        if (file->Choose() == kChooseOk) code = TransferDocumentFile(frame, mode);
+        if (file->Choose() == kChooseOk) {
+            NameOf(file, failed);
+            code = TransferDocumentFile(frame, mode);
+        }
     } else if (mode == kSaveMail) {
         code = SaveForMail(frame, savedTitle, wasUntitled != 0);
     } else if (mode == kSaveStrollway) {
@@ -381,14 +407,11 @@ std::int32_t SaveDocumentAs(K_DocumentFileHost& frame, std::int32_t mode) {
         }
         return 0;
     }
-    if (code == kTransferError) AlertWithName("Error in saving file \"%s.\"", savedTitle);
-    if (!wasUntitled && mode != kSaveAsKeepModified) {
-        char name[kFileNameLength];
-        file->NameWithExtension(name);
-        frame.SetFrameTitle(name);
-    } else {
-        frame.SetFrameTitle(savedTitle);
-        frame.SetFrameUntitled(wasUntitled);
-    }
+    // One alert, naming the file the save was to write (a refused save has given its own).
+    if (code == kTransferError) AlertWithName("Error in saving file \"%s.\"", failed);
+    // Nothing was saved under a new name: the frame keeps its own file and name.
+    if (hadPath && !copyOut) file->SetPath(own);
+    frame.SetFrameTitle(savedTitle);
+    frame.SetFrameUntitled(wasUntitled);
     return 1;
 }

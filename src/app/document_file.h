@@ -3,13 +3,16 @@
 // the progress window.  Portable: the frame is reached through K_DocumentFileHost, which the
 // document frame implements (document_frame_file_win32.cpp) and tests fake.
 //
-// Backups: Save over a document's own file first copies it beside itself, as "HOUSE.MZW..TMP",
-// else "HOUSE.MZW.1.TMP", else "HOUSE.MZW2.TMP", "HOUSE.MZW3.TMP" ... (the first name nothing
-// holds, created at once: a file of that name, readable or not, is never written over).  A
-// good save deletes the backup.  Save As over a file that is there (the user agreed to replace it)
-// backs that file up the same way.  A failed save puts the backup back in the file's place in one
-// step when the file was opened for writing (and so may be cut short), else deletes it; the
-// frame keeps its own file in both cases.
+// Backups: Save over a document's own file first copies it beside itself, as "HOUSE.MZW.tmp",
+// else "HOUSE.MZW.1.tmp", "HOUSE.MZW.2.tmp" ... (the first name nothing holds, created at once: a
+// file of that name, readable or not, is never written over).  A good save deletes the backup.
+// Save As over a file that is there (the user agreed to replace it) backs that file up the same
+// way.  A failed save puts the backup back in the file's place in one step when the file was
+// opened for writing (and so may be cut short), else deletes it.  A document saved through a
+// symbolic link is backed up beside the file the link leads to, and put back there, so the link
+// stays a link.  Save As to a name nothing holds writes the new file aside (FileWrittenAside):
+// it takes its name only whole, so a failed save leaves no file of that name.  After a failed
+// save the frame keeps its own file and name: the title changes only once a save succeeded.
 #pragma once
 
 #include <cstdint>
@@ -42,6 +45,9 @@ inline constexpr std::int32_t kTransferReadOnly = 7;
 // The file is not a document (it does not begin with the document's outer tag): nothing was
 // read from it.
 inline constexpr std::int32_t kTransferForeign = 8;
+// The save was refused before anything was written (no backup of the file it would write over
+// could be made), with its own alert.
+inline constexpr std::int32_t kTransferRefused = 9;
 
 // What the file commands need of a document frame.
 class K_DocumentFileHost {
@@ -83,16 +89,19 @@ std::int32_t OpenDocumentByMode(K_DocumentFileHost& frame, std::int32_t mode,
                                 std::int32_t* code = nullptr);
 // Save (1: over the document's own file with a backup; Save As for an untitled document) and
 // Save As (2, 3): 0 on success, 1 on failure, after the alert "Error in saving file "%s.""
-// for an error.  Mode 1 does nothing for a document that has objects and no changes.
-// Mode 4 writes the document into a temporary file, mails it under the frame's title (".SYB"
-// added to an untitled one without a '.') and deletes it; mode 12 writes it into a Strollway
-// file chosen with the save dialog.  Both keep the frame's file, title and untitled flag, and
-// the document's modified flag.
+// naming the file chosen for an error (none after a refusal, which gave its own); the frame's
+// file, title and untitled flag are then as before the command.  Mode 1 does nothing for a
+// document that has objects and no changes.  Mode 4 writes the document into a temporary file,
+// mails it under the frame's title (".SYB" added to an untitled one without a '.') and deletes
+// it; mode 12 writes it into a Strollway file chosen with the save dialog.  Both keep the
+// frame's file, title and untitled flag, and the document's modified flag.
 std::int32_t SaveDocumentAs(K_DocumentFileHost& frame, std::int32_t mode);
 // Reads or writes the document through the frame's file (with the backup for mode 1): a
 // transfer code.  The document's result 0 gives 1 (unless the file asked for an untitled
 // document, 6, or is read-only, 7), -3 gives 4, -2 gives 2, anything else 5; a close that
-// fails after writing gives 5 ("Disk is full.  Save not completed").
+// fails after writing gives 5 ("Disk is full.  Save not completed"); a save refused for want of
+// a backup gives 9 after its alert (kNoBackupAlert).  A read names the frame after the file as
+// it starts, a save only once it succeeded.
 std::int32_t TransferDocumentFile(K_DocumentFileHost& frame, std::int32_t mode);
 
 // The backup copy of `document` beside it, under the first name nothing holds of the program's

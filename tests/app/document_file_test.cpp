@@ -395,7 +395,8 @@ TEST_F(DocumentFileTest, NoFileIsWrittenOverWithoutItsBackup) {
         const std::string noBackup = "No backup copy of \"" + std::string(test.replaced) +
                                      "\" could be made, so it was left as it was.  Save not "
                                      "completed";
-        std::vector<std::string> alerts = {noBackup, kSaveError};
+        // The refusal is said once, by its own alert: no save error naming another file.
+        std::vector<std::string> alerts = {noBackup};
         if (test.mode == kSaveAsNew)
             alerts.insert(alerts.begin(),
                           "\"OTHER.MZW\" already exists.\nDo you want to replace it?");
@@ -403,6 +404,126 @@ TEST_F(DocumentFileTest, NoFileIsWrittenOverWithoutItsBackup) {
         EXPECT_EQ(frame.FileDocument()->IsModified(), 1);
     }
 }
+
+// Save As to a name nothing holds, from a titled and an untitled frame, on a disk that fills up
+// (at once, or part way) or whose close fails: no file of that name is left, nor a temporary
+// one; the frame never took the new name, not even while the alerts stood, and keeps its own
+// file; the failure is said once, naming the file that was to be written.  Then a whole save
+// takes the name.
+TEST_F(DocumentFileTest, ASaveAsToANewNameThatFailsLeavesNoFileAndTheFrameAsItWas) {
+    const struct {
+        const char* name;
+        std::int32_t capacity;  // bytes the disk takes; -1: all
+        bool failClose;
+    } failures[] = {{"the disk is full", 0, false},
+                    {"the disk fills up", 100, false},
+                    {"the close fails", -1, true}};
+    for (const bool titled : {true, false}) {
+        TestFrame frame(NewDisk(folder_, titled ? "HOUSE.MZW" : "Untitled"));
+        if (titled) SaveHouse(frame);
+        auto* disk = static_cast<TestDisk*>(frame.FrameFile());
+        const std::string title = frame.Title();
+        char own[kMaxPathLength];
+        disk->FullPathText(own);
+        AddBox(frame.FileDocument());
+        for (const auto& failure : failures) {
+            SCOPED_TRACE(std::string(titled ? "titled, " : "untitled, ") + failure.name);
+            ResetHeadlessAlerts();
+            frame.titles.clear();
+            frame.alertsBeforeTitles.clear();
+            disk->capacity = failure.capacity;
+            disk->failClose = failure.failClose;
+            QueueChosenFile(folder_.Path("NEW.MZW").c_str());
+            EXPECT_EQ(SaveDocumentAs(frame, kSaveAsNew), 1);
+            disk->capacity = -1;
+            disk->failClose = false;
+            EXPECT_FALSE(folder_.Has("NEW.MZW"));
+            EXPECT_EQ(TmpFiles(folder_), std::vector<std::string>{});
+            EXPECT_EQ(std::count(frame.titles.begin(), frame.titles.end(), "NEW.MZW"), 0);
+            EXPECT_EQ(frame.Title(), title);
+            EXPECT_EQ(frame.FrameUntitled(), titled ? 0 : 1);
+            EXPECT_EQ(frame.FileDocument()->IsModified(), 1);
+            if (titled) {
+                char path[kMaxPathLength];
+                disk->FullPathText(path);
+                EXPECT_EQ(std::string(path), own);
+            }
+            EXPECT_EQ(HeadlessAlertTexts(),
+                      (std::vector<std::string>{kDiskFull, "Error in saving file \"NEW.MZW.\""}));
+        }
+        if (titled) {
+            EXPECT_EQ(folder_.Read("HOUSE.MZW"), house_);
+        }
+        ResetHeadlessAlerts();
+        QueueChosenFile(folder_.Path("NEW.MZW").c_str());
+        EXPECT_EQ(SaveDocumentAs(frame, kSaveAsNew), 0);
+        EXPECT_EQ(frame.Title(), "NEW.MZW");
+        EXPECT_EQ(frame.FrameUntitled(), 0);
+        EXPECT_EQ(HeadlessAlertTexts(), std::vector<std::string>{});
+        EXPECT_EQ(TmpFiles(folder_), std::vector<std::string>{});
+        TestFrame reader(NewDisk(folder_, "NEW.MZW"));
+        EXPECT_EQ(OpenDocumentByMode(reader, kOpenByName), 0);
+        EXPECT_EQ(reader.FileDocument()->World()->ChildCount(), titled ? 2 : 1);
+        std::filesystem::remove(folder_.Path("NEW.MZW"));
+    }
+}
+
+#ifndef _WIN32
+// A document saved through a symbolic link, over the file it names (Save) or over a link chosen
+// in Save As ("Yes"), on a disk that fills up: the file the link leads to (in another folder)
+// stays byte for byte and the link stays a link to it, with no backup left in either folder; a
+// whole save writes the file the link leads to, and the link still names it.
+TEST_F(DocumentFileTest, ASaveThroughALinkKeepsTheLinkAndItsFile) {
+    namespace fs = std::filesystem;
+    TempFolder elsewhere;
+    TestFrame frame(NewDisk(folder_, "HOUSE.MZW"));
+    SaveHouse(frame);
+    for (const std::int32_t mode : {kSaveOver, kSaveAsNew}) {
+        SCOPED_TRACE(mode == kSaveOver ? "Save" : "Save As");
+        // The document (or the file chosen) is LINK.MZW, a link to REAL.MZW elsewhere.
+        fs::copy_file(folder_.Path("HOUSE.MZW"), elsewhere.Path("REAL.MZW"),
+                      fs::copy_options::overwrite_existing);
+        const Bytes before = elsewhere.Read("REAL.MZW");
+        fs::remove(folder_.Path("LINK.MZW"));
+        fs::create_symlink(elsewhere.Path("REAL.MZW"), folder_.Path("LINK.MZW"));
+        auto* disk = static_cast<TestDisk*>(frame.FrameFile());
+        if (mode == kSaveOver) {
+            K_Path link;
+            link.SetText(folder_.Path("LINK.MZW").c_str());
+            disk->SetPath(link);
+            frame.SetFrameTitle("LINK.MZW");
+        }
+        for (const bool whole : {false, true}) {
+            SCOPED_TRACE(whole ? "whole" : "the disk fills up");
+            AddBox(frame.FileDocument());
+            ResetHeadlessAlerts();
+            if (mode == kSaveAsNew) {
+                QueueChosenFile(folder_.Path("LINK.MZW").c_str());
+                QueueHeadlessAlertAnswer(1);  // "Yes": replace it
+            }
+            disk->capacity = whole ? -1 : 100;
+            EXPECT_EQ(SaveDocumentAs(frame, mode), whole ? 0 : 1);
+            disk->capacity = -1;
+            EXPECT_TRUE(fs::is_symlink(folder_.Path("LINK.MZW")));
+            EXPECT_EQ(fs::read_symlink(folder_.Path("LINK.MZW")), elsewhere.Path("REAL.MZW"));
+            if (whole) {
+                EXPECT_NE(elsewhere.Read("REAL.MZW"), before);
+                EXPECT_EQ(frame.Title(), "LINK.MZW");
+            } else {
+                EXPECT_EQ(elsewhere.Read("REAL.MZW"), before);
+                EXPECT_EQ(HeadlessAlertTexts().back(), "Error in saving file \"LINK.MZW.\"");
+            }
+            EXPECT_EQ(TmpFiles(folder_), std::vector<std::string>{});
+            EXPECT_EQ(TmpFiles(elsewhere), std::vector<std::string>{});
+        }
+        // Back on the document's own file for the next road.
+        K_Path house;
+        house.SetText(folder_.Path("HOUSE.MZW").c_str());
+        disk->SetPath(house);
+        frame.SetFrameTitle("HOUSE.MZW");
+    }
+}
+#endif
 
 TEST_F(DocumentFileTest, TransferCodesAndTheirEffects) {
     TestFrame frame(NewDisk(folder_, "HOUSE.MZW"));
