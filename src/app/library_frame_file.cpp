@@ -34,13 +34,23 @@ bool SamePath(const K_Path& a, const K_Path& b) {
     return std::strcmp(a.text, b.text) == 0;
 }
 
-// A whole copy of the library at `from` into the frame's file (now at its new name).
+// A whole copy of the library at `from` into the frame's file (now at its new name), on the
+// disk before it counts.  A failed copy leaves what it wrote to the caller, who puts the file
+// back or removes it: nothing here deletes a name (which may be a link the user keeps).
 std::int32_t CopyLibrary(K_LibraryFileHost& frame, const K_Path& from) {
+    K_File* target = frame.LibraryFrameFile();
     K_File* source = NewFile(kFileDirect, 0, 0, "", "");
     if (!source) return kTransferError;
     source->SetPath(from);
-    const std::int32_t copied = frame.LibraryFrameFile()->CopyContentsFrom(source);
+    target->SetDirection(kStreamWriting);
+    std::int32_t copied = target->Open();
+    if (copied == 0) {
+        copied = target->WriteContentsOf(source);
+        if (target->Close() != 0) copied = -1;
+    }
     source->Destroy();
+    char path[kMaxPathLength];
+    if (copied == 0 && (target->FullPathText(path) != 0 || FlushFileToDisk(path) != 0)) copied = -1;
     return copied == 0 ? kTransferDone : kTransferError;
 }
 
@@ -58,8 +68,8 @@ bool BackUpReplacedFile(K_File* file, K_File** backup) {
     return false;
 }
 
-// After the save: a good one deletes the backup, a failed one puts it back in the file's place,
-// so that the replaced file is as it was byte for byte.
+// After the save: a good one deletes the backup, a failed one puts it back in the file's place
+// (the place of the file a link leads to), so that the replaced file is as it was byte for byte.
 void SettleBackup(K_File* backup, K_File* file, bool saved) {
     if (!backup) return;
     char backupPath[kMaxPathLength];
@@ -70,15 +80,48 @@ void SettleBackup(K_File* backup, K_File* file, bool saved) {
     backup->Destroy();
 }
 
+// Writes the frame's chosen file through `write` (a status): a file of that name the user agreed
+// to replace is backed up first and put back when the write fails; a name nothing holds gets the
+// new file written aside, which takes the name only whole.  The status; kTransferRefused when
+// no backup could be made (alerted, nothing written).
+template <typename Write>
+std::int32_t WriteChosenFile(K_File* file, Write&& write) {
+    K_File* backup = nullptr;
+    if (!BackUpReplacedFile(file, &backup)) return kTransferRefused;
+    char path[kMaxPathLength];
+    FileWrittenAside aside;
+    if (!backup && file->FullPathText(path) == 0 && !PathIsTaken(path) && aside.Begin(file) != 0)
+        return kTransferError;
+    std::int32_t status = write();
+    const bool saved = status == kTransferDone || status == kTransferReadOnly;
+    if (aside.Begun() && aside.End(saved) != 0) status = kTransferError;
+    SettleBackup(backup, file, saved);
+    return status;
+}
+
+void AlertSaveError(K_File* file) {
+    char name[kFileNameLength] = {};
+    file->NameWithExtension(name);
+    AlertWithName("Error in saving file \"%s.\"", name);
+}
+
 }  // namespace
 
 std::int32_t WriteLibraryOverChosenFile(K_LibraryFileHost& frame, std::int32_t mode) {
-    K_File* backup = nullptr;
-    if (!BackUpReplacedFile(frame.LibraryFrameFile(), &backup)) return kTransferError;
-    const std::int32_t status = frame.TransferLibraryFile(mode);
-    SettleBackup(backup, frame.LibraryFrameFile(),
-                 status == kTransferDone || status == kTransferReadOnly);
-    return status;
+    return WriteChosenFile(frame.LibraryFrameFile(),
+                           [&] { return frame.TransferLibraryFile(mode); });
+}
+
+std::int32_t CreateLibraryFile(K_LibraryFileHost& frame) {
+    K_File* file = frame.LibraryFrameFile();
+    if (!file) return kTransferError;
+    file->SetKind(kSaveAsNew, kLibraryNewPrompt);
+    if (file->Choose() != kChooseOk) return kTransferCancelled;
+    const std::int32_t status = WriteLibraryOverChosenFile(frame, kSaveAsNew);
+    if (status == kTransferDone || status == kTransferReadOnly) return status;
+    // Said once, naming the file: the frame's "untitled" was never what failed.
+    if (status == kTransferError) AlertSaveError(file);
+    return kTransferCancelled;
 }
 
 std::int32_t SaveLibraryFrame(K_LibraryFileHost& frame, std::int32_t mode) {
@@ -103,13 +146,7 @@ std::int32_t SaveLibraryFrame(K_LibraryFileHost& frame, std::int32_t mode) {
         } else if (!onDisk) {
             status = WriteLibraryOverChosenFile(frame, mode);
         } else {
-            K_File* backup = nullptr;
-            if (BackUpReplacedFile(file, &backup)) {
-                status = CopyLibrary(frame, own);
-                SettleBackup(backup, file, status == kTransferDone);
-            } else {
-                status = kTransferError;
-            }
+            status = WriteChosenFile(file, [&] { return CopyLibrary(frame, own); });
         }
     }
     if (status == kTransferDone || status == kTransferReadOnly) {
@@ -118,7 +155,8 @@ std::int32_t SaveLibraryFrame(K_LibraryFileHost& frame, std::int32_t mode) {
         NameAfterFile(frame);
         return 0;
     }
-    if (status == kTransferError) AlertWithName("Error in saving file \"%s.\"", formerName);
+    // Said once, naming the file the save was to write (a refused save has said so already).
+    if (status == kTransferError) AlertSaveError(file);
     // The frame keeps its own file and name.
     if (hadPath) file->SetPath(before);
     frame.SetFrameTitle(formerName);

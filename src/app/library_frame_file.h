@@ -6,8 +6,9 @@
 // Items are written into a library file as they are added, so a library's own file always holds
 // them: Save never writes the empty container over a library.  Saved to its own name the file
 // stays as it is; saved to another name the new file gets a whole copy of it (a file there that
-// the user agreed to replace is backed up first and put back when the save fails); only a frame
-// whose library has no file yet writes the empty 12-byte library.  The changed mark is cleared only
+// the user agreed to replace is backed up first and put back when the save fails; a new file is
+// written aside and appears only whole); only a frame whose library has no file yet writes the
+// empty 12-byte library.  The changed mark is cleared only
 // after a good save.
 #pragma once
 
@@ -39,13 +40,22 @@ public:
 };
 
 // Writes the frame's library into its chosen file (TransferLibraryFile): a file of that name the
-// user agreed to replace is backed up first and put back when the write fails.  The transfer's
-// status.
+// user agreed to replace is backed up first and put back when the write fails (where the name
+// is a symbolic link, beside and over the file it leads to, so the link stays a link); a new
+// file is written aside and takes its name only whole.  The transfer's status; kTransferRefused
+// when no backup could be made (alerted, nothing written).
 std::int32_t WriteLibraryOverChosenFile(K_LibraryFileHost& frame, std::int32_t mode);
+
+// A new library (the frame's mode 2): the save dialog "Name the New Library", then the empty
+// library written into the chosen file (WriteLibraryOverChosenFile).  The status for
+// FinishLibraryOpen: done, or cancelled for a cancelled dialog and for a failed or refused
+// write, which has given its one alert ("Error in saving file "%s."" naming the chosen file).
+std::int32_t CreateLibraryFile(K_LibraryFileHost& frame);
 
 // Save (1: only with changes, as 2 while untitled; 2 and 3: the save dialog "Name the New
 // Library").  0 saved; 1 cancelled or failed, the frame's former name and file back, the
-// changed mark kept; a failure alerts "Error in saving file "%s."" with the frame's name.
+// changed mark kept; a failure alerts once, "Error in saving file "%s."" naming the file chosen
+// (a refused save only its own alert).
 std::int32_t SaveLibraryFrame(K_LibraryFileHost& frame, std::int32_t mode);
 
 // The end of an open or a new library by its status: 0 the frame marked untitled; 1 and 7 the

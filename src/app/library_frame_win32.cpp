@@ -148,9 +148,12 @@ std::int32_t K_LibraryFrame::TransferFile(std::int32_t) {
     const std::int32_t closed = file_->Close();
     if (result != 0 || closed != 0) return kTransferError;
     scene_->ReceiveCommand(nullptr, kNoticeEvent, kNoticeDocumentRead, 0);
-    char name[kFileNameLength] = {};
-    file_->NameWithExtension(name);
-    SetTitle(name);
+    // A library written is named by the save once it is in place (it may be written aside).
+    if (!file_->IsWriting()) {
+        char name[kFileNameLength] = {};
+        file_->NameWithExtension(name);
+        SetTitle(name);
+    }
     return kTransferDone;
 }
 
@@ -185,9 +188,7 @@ std::int32_t K_LibraryFrame::Open(std::int32_t mode) {
     std::int32_t status = kTransferCancelled;
     switch (mode) {
         case kNewLibrary:
-            file_->SetKind(kNewLibrary, kLibraryNewPrompt);
-            if (file_->Choose() == kChooseOk)
-                status = WriteLibraryOverChosenFile(*this, kNewLibrary);
+            status = CreateLibraryFile(*this);
             break;
         case kOpenLibraryDialog:
             status = OpenWithDialog();

@@ -138,8 +138,9 @@ TEST_F(LibraryFrameSave, ALibraryIsNeverEmptiedAndOnlyAGoodSaveClearsTheMark) {
             EXPECT_EQ(frame.Path(), own);  // the frame keeps its own file
         }
         if (c.chosen && !*c.chosen) {
+            // Named after the file that was to be written, not the frame.
             ASSERT_EQ(HeadlessAlertTexts().size(), 1u);
-            EXPECT_EQ(HeadlessAlertTexts()[0], "Error in saving file \"ROOMS.SLB.\"");
+            EXPECT_EQ(HeadlessAlertTexts()[0], "Error in saving file \"X.SLB.\"");
         } else if (c.replace >= 0) {
             EXPECT_EQ(HeadlessAlertTexts(),
                       std::vector<std::string>{
@@ -260,14 +261,16 @@ TEST_F(LibraryFrameSave, NoFileIsWrittenOverWithoutItsBackup) {
             K_Path chosen;
             chosen.SetText(folder_.Path("OTHER.SLB").c_str());
             frame.LibraryFrameFile()->SetPath(chosen);
-            EXPECT_EQ(WriteLibraryOverChosenFile(frame, 2), kTransferError);
+            EXPECT_EQ(WriteLibraryOverChosenFile(frame, 2), kTransferRefused);
             EXPECT_EQ(HeadlessAlertTexts(), std::vector<std::string>{noBackup});
         } else {
             QueueChosenFile(folder_.Path("OTHER.SLB").c_str());
             QueueHeadlessAlertAnswer(1);  // "Yes": replace it
             EXPECT_EQ(SaveLibraryFrame(frame, how == "copy" ? 3 : 2), 1);
-            ASSERT_EQ(HeadlessAlertTexts().size(), 3u);
-            EXPECT_EQ(HeadlessAlertTexts()[1], noBackup);
+            // The refusal is the one alert after the question.
+            EXPECT_EQ(HeadlessAlertTexts(),
+                      (std::vector<std::string>{
+                          "\"OTHER.SLB\" already exists.\nDo you want to replace it?", noBackup}));
             EXPECT_EQ(frame.changed, 1);
         }
         SetWriteFault(nullptr, 0);
@@ -281,3 +284,77 @@ TEST_F(LibraryFrameSave, NoFileIsWrittenOverWithoutItsBackup) {
         EXPECT_EQ(names, (std::vector<std::string>{"OTHER.SLB", "ROOMS.SLB"}));
     }
 }
+
+// A library written to a name nothing holds, on a full disk: a new library ("Create New
+// Gallery", the open dialog's "New Library"), a frame without a file saved, and a library on
+// disk saved to another name (its copy).  No file of that name is left, nor a temporary one; the
+// frame keeps its name; the failure is said once, naming the file that was to be written.
+TEST_F(LibraryFrameSave, ALibraryWrittenToANewNameThatFailsLeavesNoFile) {
+    for (const char* road : {"new library", "new", "copy"}) {
+        SCOPED_TRACE(road);
+        const std::string how = road;
+        ResetHeadlessAlerts();
+        ResetHeadlessFileDialogs();
+        TestLibraryFrame frame(folder_, how == "copy" ? "ROOMS.SLB" : nullptr);
+        const std::string title = frame.title_;
+        frame.failWrite = true;
+        SetWriteFault("NEW.SLB.tmp", 8);
+        QueueChosenFile(folder_.Path("NEW.SLB").c_str());
+        if (how == "new library")
+            EXPECT_EQ(CreateLibraryFile(frame), kTransferCancelled);
+        else
+            EXPECT_EQ(SaveLibraryFrame(frame, how == "copy" ? 3 : 2), 1);
+        SetWriteFault(nullptr, 0);
+        EXPECT_EQ(HeadlessAlertTexts(),
+                  std::vector<std::string>{"Error in saving file \"NEW.SLB.\""});
+        EXPECT_EQ(frame.title_, title);
+        EXPECT_EQ(frame.changed, 1);
+        std::vector<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder_.Folder()))
+            names.push_back(entry.path().filename().string());
+        EXPECT_EQ(names, std::vector<std::string>{"ROOMS.SLB"});
+
+        // Whole, the library takes the name.
+        frame.failWrite = false;
+        ResetHeadlessAlerts();
+        QueueChosenFile(folder_.Path("NEW.SLB").c_str());
+        if (how == "new library")
+            EXPECT_EQ(CreateLibraryFile(frame), kTransferDone);
+        else
+            EXPECT_EQ(SaveLibraryFrame(frame, how == "copy" ? 3 : 2), 0);
+        EXPECT_EQ(folder_.Read("NEW.SLB"), how == "copy" ? kThreeItems : kEmptyLibrary);
+        EXPECT_FALSE(folder_.Has("NEW.SLB.tmp"));
+        EXPECT_TRUE(HeadlessAlertTexts().empty());
+        std::filesystem::remove(folder_.Path("NEW.SLB"));
+    }
+}
+
+#ifndef _WIN32
+// A library saved over a symbolic link the user agreed to replace, on a full disk: the file the
+// link leads to stays byte for byte and the link stays a link; whole, the file it leads to
+// holds the library.
+TEST_F(LibraryFrameSave, ALibrarySavedThroughALinkKeepsTheLinkAndItsFile) {
+    namespace fs = std::filesystem;
+    const Bytes theirs = {'T', 'H', 'E', 'I', 'R', 'S'};
+    TempFolder elsewhere;
+    for (const bool diskFull : {true, false}) {
+        SCOPED_TRACE(diskFull ? "full disk" : "whole");
+        ResetHeadlessAlerts();
+        ResetHeadlessFileDialogs();
+        elsewhere.Write("REAL.SLB", theirs);
+        fs::remove(folder_.Path("OTHER.SLB"));
+        fs::create_symlink(elsewhere.Path("REAL.SLB"), folder_.Path("OTHER.SLB"));
+        TestLibraryFrame frame(folder_, "ROOMS.SLB");
+        QueueChosenFile(folder_.Path("OTHER.SLB").c_str());
+        QueueHeadlessAlertAnswer(1);
+        if (diskFull) SetWriteFault("OTHER.SLB", 8);
+        EXPECT_EQ(SaveLibraryFrame(frame, 3), diskFull ? 1 : 0);
+        SetWriteFault(nullptr, 0);
+        EXPECT_TRUE(fs::is_symlink(folder_.Path("OTHER.SLB")));
+        EXPECT_EQ(fs::read_symlink(folder_.Path("OTHER.SLB")), elsewhere.Path("REAL.SLB"));
+        EXPECT_EQ(elsewhere.Read("REAL.SLB"), diskFull ? theirs : kThreeItems);
+        EXPECT_FALSE(elsewhere.Has("REAL.SLB.tmp"));
+        EXPECT_FALSE(folder_.Has("OTHER.SLB.tmp"));
+    }
+}
+#endif
