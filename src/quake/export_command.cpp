@@ -378,11 +378,20 @@ std::int32_t WriteChosenSnapshotOrMovie(K_SceneHost* host, K_File* file, std::in
     if (!services.write || !host) return -1;
     if (kind == 24) {
         if (!services.openAvi || !services.closeAvi) return -1;
+        // Written aside too, through the library's own open: a movie that fails leaves no file
+        // of its name, and an older one as it was.
+        FileWrittenAside aside;
+        if (aside.Begin(file) != 0) {
+            ShowAlert(SaveErrorText(NameOf(file).c_str()).c_str());
+            return -1;
+        }
         // A file that did not open has alerted; its writer refuses it without another alert.
         services.openAvi(file);
         const std::int32_t result = services.write(host, file, kind);
         services.closeAvi(file);
-        return result;
+        if (aside.End(result == 0) == 0 || result != 0) return result;
+        ShowAlert(SaveErrorText(NameOf(file).c_str()).c_str());
+        return -1;
     }
     return WriteInPlace(host, file, kind, services.write);
 }
