@@ -7,11 +7,14 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "app/document.h"
 #include "app/document_frame.h"
 #include "app/frame_window.h"
 #include "app/subsystems.h"
 #include "core/array.h"
+#include "core/file_system.h"
 #include "draw/port_win32.h"
 #include "gui_harness.h"
 #include "model/model_object.h"
@@ -52,6 +55,25 @@ inline K_DocumentFrame* OpenNewDocumentFrame() {
     return static_cast<K_DocumentFrame*>(gFrameList->PointerAt(gFrameList->Count() - 1));
 }
 
+// A new document frame over a shown start-up frame, its editor windows closed again: the frame
+// the tests of the frame's file commands work in.
+inline K_DocumentFrame* OpenBareDocumentFrame() {
+    MakeStartupFrame(true);
+    K_DocumentFrame* frame = OpenNewDocumentFrame();
+    if (frame) {
+        frame->Document()->WindowEvent(7);
+        gui::PumpPending();
+    }
+    return frame;
+}
+
+// The caption of a frame's window.
+inline std::string ShownCaption(K_FrameWindow* frame) {
+    char caption[256] = {};
+    GetWindowTextA(static_cast<HWND>(frame->Hwnd()), caption, sizeof caption);
+    return caption;
+}
+
 // Destroys every frame and the start-up frame, lets the last messages run and drops the quit
 // request that closing the last frame posts, so that the next test starts with none.
 inline void CloseEveryFrame() {
@@ -70,6 +92,23 @@ inline void CloseEveryFrame() {
     while (PeekMessageA(&message, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
     }
 }
+
+// A test in a bare document frame (OpenBareDocumentFrame) of the shell started once, with long
+// file names, as the program's start-up reads them.
+class BareDocumentFrameTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        StartShellOnce();
+        ReadFileSystemInfo();
+    }
+    void SetUp() override {
+        frame_ = OpenBareDocumentFrame();
+        ASSERT_NE(frame_, nullptr);
+    }
+    void TearDown() override { CloseEveryFrame(); }
+
+    K_DocumentFrame* frame_ = nullptr;
+};
 
 // A grey room 200 units about the document's observer, who stands at its middle; the document
 // hears of the edit as of a selection's change.

@@ -22,83 +22,11 @@
 #include "app_display_support.h"
 #include "core/file.h"
 #include "core/file_system.h"
+#include "program_process.h"
 #include "ui/window_host.h"
 #include "ui_display_support.h"
 
 namespace {
-
-// Acts on windows as they come, one step each, from inside whatever modal loop runs then.
-class Responder {
-public:
-    struct Step {
-        std::function<HWND()> find;
-        std::function<void(HWND)> act;
-    };
-    explicit Responder(std::vector<Step> steps) : steps_(std::move(steps)) {
-        current_ = this;
-        timer_ = SetTimer(nullptr, 0, 40, Tick);
-        started_ = GetTickCount();
-    }
-    ~Responder() {
-        KillTimer(nullptr, timer_);
-        current_ = nullptr;
-    }
-    Responder(const Responder&) = delete;
-    Responder& operator=(const Responder&) = delete;
-    std::size_t Done() const { return next_; }
-
-private:
-    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD) {
-        Responder* self = current_;
-        if (!self || self->next_ >= self->steps_.size()) return;
-        if (HWND window = self->steps_[self->next_].find()) {
-            self->steps_[self->next_++].act(window);
-            self->started_ = GetTickCount();
-        } else if (GetTickCount() - self->started_ > 5000) {
-            self->next_ = self->steps_.size();
-            ADD_FAILURE() << "a window was not shown";
-            PostShellCommand(kCommandClose);
-        }
-    }
-
-    static inline Responder* current_ = nullptr;
-    std::vector<Step> steps_;
-    std::size_t next_ = 0;
-    UINT_PTR timer_ = 0;
-    DWORD started_ = 0;
-};
-
-// The open dialog titled `title`, shown now, or null.
-HWND ShownFileDialog(const char* title) {
-    HWND dialog = FindWindowA("#32770", title);
-    return dialog && IsWindowVisible(dialog) ? dialog : nullptr;
-}
-
-HWND FileNameField(HWND dialog) {
-    if (HWND edit = GetDlgItem(dialog, edt1)) return edit;
-    HWND combo = GetDlgItem(dialog, cmb13);
-    return combo ? FindWindowExA(combo, nullptr, "Edit", nullptr) : nullptr;
-}
-
-// Types the path into the dialog and presses Open; "" cancels.
-std::function<void(HWND)> Choose(const std::string& path) {
-    return [path](HWND dialog) {
-        if (path.empty()) {
-            PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
-            return;
-        }
-        HWND name = FileNameField(dialog);
-        ASSERT_NE(name, nullptr);
-        SetWindowTextA(name, path.c_str());
-        SendMessageA(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
-    };
-}
-
-std::string Caption(K_FrameWindow* frame) {
-    char caption[256] = {};
-    GetWindowTextA(static_cast<HWND>(frame->Hwnd()), caption, sizeof caption);
-    return caption;
-}
 
 // The scripted option dialog: what it was asked, and its answer.
 struct OptionScript {
@@ -130,18 +58,10 @@ std::int32_t ScriptedReader(K_Document*, const FixedVector3& axes, K_File* file,
     return 0;
 }
 
-class DocumentFrameImportDisplay : public ::testing::Test {
+class DocumentFrameImportDisplay : public BareDocumentFrameTest {
 protected:
-    static void SetUpTestSuite() {
-        StartShellOnce();
-        ReadFileSystemInfo();  // long file names, as the program's start-up reads them
-    }
     void SetUp() override {
-        MakeStartupFrame(true);
-        frame_ = OpenNewDocumentFrame();
-        ASSERT_NE(frame_, nullptr);
-        frame_->Document()->WindowEvent(7);  // its editor windows closed again
-        gui::PumpPending();
+        BareDocumentFrameTest::SetUp();
         gOptions = OptionScript{};
         gReader = ReaderScript{};
         gDocumentOptionSetMaker = ScriptedOptionSet;
@@ -158,10 +78,9 @@ protected:
         gDocumentOptionSetMaker = nullptr;
         gModelFileReader = nullptr;
         std::remove(drawing_.c_str());
-        CloseEveryFrame();
+        BareDocumentFrameTest::TearDown();
     }
 
-    K_DocumentFrame* frame_ = nullptr;
     std::string drawing_;
 };
 
@@ -171,7 +90,7 @@ TEST_F(DocumentFrameImportDisplay, WithoutADocumentTheDxfImportOpensAnEmptyFrame
     frame_->GiveMenusScene(nullptr);
     frame_->SetSceneHost(nullptr);
     scene->Free();
-    WhenShown guard(ShownMessageBox, Choose(""));
+    WhenShown guard(ShownMessageBox, ChooseInFileDialog(""));
     EXPECT_EQ(frame_->ImportDxfCommand(0, kDxf3DImportKind), 0);
     gui::PumpPending();
     EXPECT_FALSE(guard.Acted());
@@ -180,12 +99,12 @@ TEST_F(DocumentFrameImportDisplay, WithoutADocumentTheDxfImportOpensAnEmptyFrame
     auto* front = static_cast<K_DocumentFrame*>(gFrameList->PointerAt(gFrameList->Count() - 1));
     ASSERT_NE(front->Document(), nullptr);
     EXPECT_EQ(front->Document()->IsModified(), 0);
-    EXPECT_EQ(Caption(front), "Torvex Mazewright - Untitled");
+    EXPECT_EQ(ShownCaption(front), "Torvex Mazewright - Untitled");
 }
 
 TEST_F(DocumentFrameImportDisplay, CancelledOptionsOrModeOrKindEndTheDxfImportUnasked) {
     gOptions.answer = 0;
-    WhenShown guard(ShownMessageBox, Choose(""));
+    WhenShown guard(ShownMessageBox, ChooseInFileDialog(""));
     EXPECT_EQ(frame_->ImportDxfCommand(0, kDxf3DImportKind), 0);
     EXPECT_EQ(frame_->ImportDxfCommand(1, kDxf3DImportKind), 0);  // another mode: nothing
     EXPECT_EQ(frame_->ImportDxfCommand(0, 2), 0);                 // another kind: nothing
@@ -193,22 +112,22 @@ TEST_F(DocumentFrameImportDisplay, CancelledOptionsOrModeOrKindEndTheDxfImportUn
     EXPECT_FALSE(guard.Acted());
     // Code 1, sub-kind 0: the DXF 3-D import's options.
     EXPECT_EQ(gOptions.asked, (std::vector<std::pair<std::int32_t, std::int32_t>>{{1, 0}}));
-    EXPECT_EQ(Caption(frame_), "Torvex Mazewright - Untitled");
+    EXPECT_EQ(ShownCaption(frame_), "Torvex Mazewright - Untitled");
 }
 
 TEST_F(DocumentFrameImportDisplay, AnUntitledUnchangedDocumentTakesTheDrawingsName) {
     std::string filter;
-    Responder responder({{[] { return ShownFileDialog("Import DXF 3D File"); },
-                          [&](HWND dialog) {
-                              char text[128] = {};
-                              GetWindowTextA(GetDlgItem(dialog, cmb1), text, sizeof text);
-                              filter = text;
-                              Choose(drawing_)(dialog);
-                          }}});
+    InTurnResponder responder({{[] { return ShownFileDialogOf("Import DXF 3D File"); },
+                                [&](HWND dialog) {
+                                    char text[128] = {};
+                                    GetWindowTextA(GetDlgItem(dialog, cmb1), text, sizeof text);
+                                    filter = text;
+                                    ChooseInFileDialog(drawing_)(dialog);
+                                }}});
     EXPECT_EQ(frame_->ImportDxfCommand(0, kDxf3DImportKind), 0);
     EXPECT_EQ(responder.Done(), 1u);
     EXPECT_EQ(filter, "AutoCAD DXF (*.DXF)");
-    EXPECT_EQ(Caption(frame_), "Torvex Mazewright - Tower Plan.MZW");
+    EXPECT_EQ(ShownCaption(frame_), "Torvex Mazewright - Tower Plan.MZW");
     char name[kFileNameLength] = {};
     frame_->File()->NameWithExtension(name);
     EXPECT_STREQ(name, "Tower Plan.MZW");
@@ -216,15 +135,15 @@ TEST_F(DocumentFrameImportDisplay, AnUntitledUnchangedDocumentTakesTheDrawingsNa
     EXPECT_TRUE(frame_->IsUntitled());
     EXPECT_EQ(frame_->Document()->IsModified(), 0);
     std::string proposed;
-    Responder save({{[] { return ShownFileDialog("Save As"); },
-                     [&](HWND dialog) {
-                         proposed = WindowTextOf(FileNameField(dialog));
-                         Choose("")(dialog);
-                     }}});
+    InTurnResponder save({{[] { return ShownFileDialogOf("Save As"); },
+                           [&](HWND dialog) {
+                               proposed = WindowTextOf(gui::FileNameField(dialog));
+                               ChooseInFileDialog("")(dialog);
+                           }}});
     EXPECT_NE(frame_->Save(kSaveOver), 0);
     EXPECT_EQ(save.Done(), 1u);
     EXPECT_EQ(proposed, "Tower Plan.MZW");
-    EXPECT_EQ(Caption(frame_), "Torvex Mazewright - Tower Plan.MZW");
+    EXPECT_EQ(ShownCaption(frame_), "Torvex Mazewright - Tower Plan.MZW");
 }
 
 TEST_F(DocumentFrameImportDisplay, ATitledOrChangedDocumentKeepsItsName) {
@@ -236,11 +155,11 @@ TEST_F(DocumentFrameImportDisplay, ATitledOrChangedDocumentKeepsItsName) {
         frame_->SetTitle("Castle.MZW");
         frame_->SetFrameUntitled(c.titled ? 0 : 1);
         frame_->Document()->SetModified(c.changed ? 1 : 0);
-        Responder responder(
-            {{[] { return ShownFileDialog("Import DXF 3D File"); }, Choose(drawing_)}});
+        InTurnResponder responder({{[] { return ShownFileDialogOf("Import DXF 3D File"); },
+                                    ChooseInFileDialog(drawing_)}});
         EXPECT_EQ(frame_->ImportDxfCommand(0, kDxf3DImportKind), 0);
         EXPECT_EQ(responder.Done(), 1u);
-        EXPECT_EQ(Caption(frame_), "Torvex Mazewright - Castle.MZW") << c.titled;
+        EXPECT_EQ(ShownCaption(frame_), "Torvex Mazewright - Castle.MZW") << c.titled;
         char name[kFileNameLength] = {};
         frame_->File()->GetName(name);
         EXPECT_STREQ(name, "Castle");
@@ -250,10 +169,11 @@ TEST_F(DocumentFrameImportDisplay, ATitledOrChangedDocumentKeepsItsName) {
 }
 
 TEST_F(DocumentFrameImportDisplay, ACancelledDrawingChoiceChangesNothing) {
-    Responder responder({{[] { return ShownFileDialog("Import DXF 3D File"); }, Choose("")}});
+    InTurnResponder responder(
+        {{[] { return ShownFileDialogOf("Import DXF 3D File"); }, ChooseInFileDialog("")}});
     EXPECT_EQ(frame_->ImportDxfCommand(0, kDxf3DImportKind), 0);
     EXPECT_EQ(responder.Done(), 1u);
-    EXPECT_EQ(Caption(frame_), "Torvex Mazewright - Untitled");
+    EXPECT_EQ(ShownCaption(frame_), "Torvex Mazewright - Untitled");
 }
 
 TEST_F(DocumentFrameImportDisplay, ObjectsLeftOutOfAModelFileAreCountedInOneAlert) {
@@ -265,8 +185,8 @@ TEST_F(DocumentFrameImportDisplay, ObjectsLeftOutOfAModelFileAreCountedInOneAler
         gReader.ignored = c.ignored;
         gReader.calls = 0;
         std::string alert;
-        std::vector<Responder::Step> steps{
-            {[] { return ShownFileDialog("Import Model File"); }, Choose(drawing_)}};
+        std::vector<InTurnResponder::Step> steps{
+            {[] { return ShownFileDialogOf("Import Model File"); }, ChooseInFileDialog(drawing_)}};
         if (c.alert) {
             steps.push_back({ShownDialog, [&](HWND dialog) {
                                  alert = DialogLabelText(dialog);
@@ -278,7 +198,7 @@ TEST_F(DocumentFrameImportDisplay, ObjectsLeftOutOfAModelFileAreCountedInOneAler
         if (!c.alert)
             unexpected.emplace(ShownDialog, [](HWND dialog) { PressDialogButton(dialog, "OK"); });
         {
-            Responder responder(steps);
+            InTurnResponder responder(steps);
             EXPECT_EQ(frame_->ImportModelFile(), 0);
             EXPECT_EQ(responder.Done(), steps.size());
         }
@@ -295,7 +215,8 @@ TEST_F(DocumentFrameImportDisplay, ObjectsLeftOutOfAModelFileAreCountedInOneAler
 
     // A cancelled choice reads nothing and says nothing.
     gReader.calls = 0;
-    Responder responder({{[] { return ShownFileDialog("Import Model File"); }, Choose("")}});
+    InTurnResponder responder(
+        {{[] { return ShownFileDialogOf("Import Model File"); }, ChooseInFileDialog("")}});
     EXPECT_EQ(frame_->ImportModelFile(), 0);
     EXPECT_EQ(responder.Done(), 1u);
     EXPECT_EQ(gReader.calls, 0);

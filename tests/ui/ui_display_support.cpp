@@ -5,6 +5,7 @@
 #include "draw/draw_state.h"
 #include "draw/offscreen.h"
 #include "gui_harness.h"
+#include "program_process.h"
 #include "ui/button_group.h"
 #include "ui/pane.h"
 #include "ui/window_host.h"
@@ -214,6 +215,48 @@ std::string DialogLabelText(HWND dialog, const char* part) {
             label && label->Text() && (!part || std::strstr(label->Text(), part)))
             return label->Text();
     return "";
+}
+
+InTurnResponder::InTurnResponder(std::vector<Step> steps) : steps_(std::move(steps)) {
+    current_ = this;
+    timer_ = SetTimer(nullptr, 0, 40, Tick);
+    started_ = GetTickCount();
+}
+
+InTurnResponder::~InTurnResponder() {
+    KillTimer(nullptr, timer_);
+    current_ = nullptr;
+}
+
+void CALLBACK InTurnResponder::Tick(HWND, UINT, UINT_PTR, DWORD) {
+    InTurnResponder* self = current_;
+    if (!self || self->next_ >= self->steps_.size()) return;
+    if (HWND window = self->steps_[self->next_].find()) {
+        self->steps_[self->next_++].act(window);
+        self->started_ = GetTickCount();
+    } else if (GetTickCount() - self->started_ > 5000) {
+        self->next_ = self->steps_.size();
+        ADD_FAILURE() << "a window was not shown";
+        PostShellCommand(kCommandClose);
+    }
+}
+
+HWND ShownFileDialogOf(const char* title) {
+    HWND dialog = FindWindowA("#32770", title);
+    return dialog && IsWindowVisible(dialog) ? dialog : nullptr;
+}
+
+std::function<void(HWND)> ChooseInFileDialog(const std::string& path) {
+    return [path](HWND dialog) {
+        if (path.empty()) {
+            PostMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+            return;
+        }
+        HWND name = gui::FileNameField(dialog);
+        ASSERT_NE(name, nullptr);
+        SetWindowTextA(name, path.c_str());
+        SendMessageA(GetDlgItem(dialog, IDOK), BM_CLICK, 0, 0);
+    };
 }
 
 WhenShown::WhenShown(std::function<HWND()> find, std::function<void(HWND)> act)

@@ -143,6 +143,36 @@ void PressKey(HWND window, WPARAM key);
 // then the messages it leaves pumped.
 void PressPaletteButton(K_PalettePane* pane, std::int32_t index, bool twice);
 
+// Acts on windows as they come, one step each, from inside whatever modal loop runs then; after
+// five seconds without the next one, ends the loop with the command 13 so that a failing test
+// ends.
+class InTurnResponder {
+public:
+    struct Step {
+        std::function<HWND()> find;
+        std::function<void(HWND)> act;
+    };
+    explicit InTurnResponder(std::vector<Step> steps);
+    ~InTurnResponder();
+    InTurnResponder(const InTurnResponder&) = delete;
+    InTurnResponder& operator=(const InTurnResponder&) = delete;
+    std::size_t Done() const { return next_; }
+
+private:
+    static void CALLBACK Tick(HWND, UINT, UINT_PTR, DWORD);
+
+    static inline InTurnResponder* current_ = nullptr;
+    std::vector<Step> steps_;
+    std::size_t next_ = 0;
+    UINT_PTR timer_ = 0;
+    DWORD started_ = 0;
+};
+
+// The common file dialog titled `title`, shown now, or null.
+HWND ShownFileDialogOf(const char* title);
+// A step that types the path into a file dialog and presses its OK button; "" cancels.
+std::function<void(HWND)> ChooseInFileDialog(const std::string& path);
+
 // Runs `act` once a window that `find` names is shown, from inside whatever modal loop runs then;
 // after five seconds without one, ends the loop with the command 13 so that a failing test ends.
 class WhenShown {
