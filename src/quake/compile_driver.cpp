@@ -283,15 +283,18 @@ std::int32_t RunMapCompilers(const K_ExportSettings* settings, const char* mapPa
             if (copied == 0 && monitor.showWarnings) Report(kCopiedAlert + why);
         }
     }
+    // The temporary files go once the steps are over, cancelled or not, before anything is
+    // shown: none is left beside the map while the report stands, whatever ends the program
+    // then.  The leak file the report names stays for the user to load.
+    const bool keepLeakFile = LeakFileNamed();
+    if (options.removeTemporaryFiles) DeleteCompilerTempFiles(map, keepLeakFile);
     // The report comes before the launch question: the game may take the program's place.  The
-    // log is kept when the report sends the user to it, or when the compile failed or leaked.
+    // log is kept when the report sends the user to it, or when the compile failed, leaked or
+    // was cancelled.
     const bool launch = !gCompileError && !stopped && options.launchGame && LauncherFound();
     bool keepLog = ReportLinesLeftOut() != 0;
     ShowReport(logPath);
-    // The leak file the report named stays for the user to load.
-    const bool keepLeakFile = LeakFileNamed();
     if (launch) {
-        if (options.removeTemporaryFiles) DeleteCompilerTempFiles(map, keepLeakFile);
         LaunchStep(mapName, quitLaunch);
         keepLog = keepLog || ReportLinesLeftOut() != 0;
         ShowReport(logPath);
@@ -300,7 +303,7 @@ std::int32_t RunMapCompilers(const K_ExportSettings* settings, const char* mapPa
 
     CloseCompileLog();
     gCompileMonitor = nullptr;
-    // After the whole compile: vis has read the portal file by now (it is waited for).
+    // Again after the whole compile (finding nothing, unless something made them meanwhile).
     if (options.removeTemporaryFiles) {
         DeleteCompilerTempFiles(map, keepLeakFile);
         if (!keepLog) RemoveFile(logPath);

@@ -30,6 +30,18 @@ void LogCompilerText(const char* text) {
     std::fputs(named.c_str(), gCompileLogFile);
 }
 
+// Whether the log is empty or its last byte ends a line.  The file is read, not what this program
+// wrote: the vis program appends to it through a handle of its own, and a step that was stopped
+// (a cancelled vis, a compiler stopped in the middle of a report) may have cut its last line short.
+bool LogEndsALine() {
+    std::fflush(gCompileLogFile);
+    std::FILE* log = std::fopen(gCompileLogPath.c_str(), "rb");
+    if (!log) return true;
+    const bool ends = std::fseek(log, -1, SEEK_END) != 0 || std::fgetc(log) == '\n';
+    std::fclose(log);
+    return ends;
+}
+
 }  // namespace
 
 std::string CompileLogPath(const std::string& mapPath) {
@@ -57,7 +69,7 @@ const std::string& OpenCompileLogPath() {
 
 void LogLine(const std::string& text) {
     if (!gCompileLogFile) return;
-    std::fprintf(gCompileLogFile, "*** %s\n", text.c_str());
+    std::fprintf(gCompileLogFile, "%s*** %s\n", LogEndsALine() ? "" : "\n", text.c_str());
     std::fflush(gCompileLogFile);
 }
 

@@ -18,7 +18,8 @@ void CloseCompileLog();
 // The open log's path, where the vis program's output goes too ("" without a log).
 const std::string& OpenCompileLogPath();
 
-// A driver line of the log: "*** <text>" and a line end.
+// A driver line of the log: "*** <text>" and a line end, on a line of its own (a line end comes
+// first when the log's last line was cut short).
 void LogLine(const std::string& text);
 
 // The print hook of a compile: classifies the text (while a monitor runs) and appends it to the

@@ -695,6 +695,44 @@ TEST_F(CompileDriverTest, VisRunsBeforeTheCopyAndItsFailuresStopIt) {
     ScriptHeadlessProgressPress(0);
 }
 
+// A compile cancelled during light or vis removes the temporary files as a finished one does with
+// "Remove Temporary Files" (the log stays: it says why the compile stopped), and the cancel's line
+// stands on a line of its own in the log, also after a line of vis's that the stop cut short.
+TEST_F(CompileDriverTest, ACancelledCompileRemovesItsTemporaryFilesAndLogsOnALineOfItsOwn) {
+    settings_.quake.compileVis = 1;
+    settings_.quake.removeTemporaryFiles = 1;
+    struct Case {
+        const char* step;
+        bool light;
+        const char* line;
+    };
+    const Case cases[] = {{"light", true, kLightCancelledLog}, {"vis", false, kVisCancelledLog}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        ResetHeadlessAlerts();
+        ResetHeadlessCompileServices();
+        settings_.quake.compileLight = c.light;
+        SetHeadlessProgramsNeverEnd(true);
+        SetHeadlessProgramRunner([](const HeadlessProgramStart& start) {
+            std::ofstream(start.output, std::ios::app | std::ios::binary) << "portal 12 of 40 (3";
+            return 0u;
+        });
+        // The BSP window has no button: the press falls on the first step of the next window.
+        ScriptHeadlessProgressPress(1);
+        Compile("room", SealedBoxMap());
+        ScriptHeadlessProgressPress(0);
+        EXPECT_EQ(ReportLines().back(), c.line);
+        for (const char* gone : {"room.prt", "room.h1", "room.h2", "room.pts"})
+            EXPECT_FALSE(fs::exists(maps_ / gone)) << gone;
+        EXPECT_TRUE(fs::exists(maps_ / "room.bsp"));
+        const std::string log = Text(maps_ / "err.out");
+        const std::size_t cancel = log.rfind(std::string("*** ") + c.line);
+        ASSERT_NE(cancel, std::string::npos) << log;
+        ASSERT_GT(cancel, 0u);
+        EXPECT_EQ(log[cancel - 1], '\n') << log;
+    }
+}
+
 // The copy into the maps folder goes under a temporary name beside the older copy, which it takes
 // the place of only when whole: a disk that fills midway or fails the flush, or every temporary
 // name held, leaves the older copy byte for byte (and, without one, no map at all) and says why;
