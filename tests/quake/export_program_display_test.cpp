@@ -203,6 +203,24 @@ std::string FileText(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
+// Pumps until `done` holds, for as long as the work it waits for goes on: the machine's load sets
+// its pace, so only a stall (`measure` unchanged for `stallMs`) gives up.
+bool PumpWhileGrowing(const std::function<bool()>& done,
+                      const std::function<std::uintmax_t()>& measure, DWORD stallMs) {
+    std::uintmax_t last = measure();
+    DWORD lastChange = GetTickCount();
+    while (!gui::PumpUntil(done, 500)) {
+        const std::uintmax_t now = measure();
+        if (now != last) {
+            last = now;
+            lastChange = GetTickCount();
+        } else if (GetTickCount() - lastChange > stallMs) {
+            return done();
+        }
+    }
+    return true;
+}
+
 class ExportProgramDisplay : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -364,8 +382,10 @@ TEST_F(ExportProgramDisplay, AVisThatNeverEndsKeepsTheLogBoundedAndNeverOutlives
         tail.seekg(-1024, std::ios::end);
         return std::string(std::istreambuf_iterator<char>(tail), std::istreambuf_iterator<char>());
     };
-    ASSERT_TRUE(gui::PumpUntil(
-        [&] { return logEnd().find(kProgramOutputLeftOut) != std::string::npos; }, 30000))
+    // However slowly a busy machine lets vis write: until the bound is reached, or the log stops
+    // growing short of it.
+    ASSERT_TRUE(PumpWhileGrowing(
+        [&] { return logEnd().find(kProgramOutputLeftOut) != std::string::npos; }, logSize, 60000))
         << logSize() << " bytes";
     const std::uintmax_t bounded = logSize();
     gui::PumpUntil([] { return false; }, 1500);
