@@ -5,6 +5,7 @@
 #include <deque>
 #include <fstream>
 #include <map>
+#include <set>
 
 #include "quake/compile_services.h"
 #include "quake/compile_services_headless.h"
@@ -17,6 +18,7 @@ struct HeadlessState {
     std::vector<HeadlessProgramStart> starts;
     std::function<std::uint32_t(const HeadlessProgramStart&)> runner;
     bool neverEnd = false;
+    std::set<ProgramHandle> begun;  // the never-ending programs whose runner ran
     bool refused = false;
     std::int32_t stopped = 0;
     std::deque<std::string> folderAnswers;
@@ -193,10 +195,16 @@ ProgramHandle StartHiddenProgram(const std::string& program, const std::string& 
 
 std::int32_t WaitForProgram(ProgramHandle program, std::int32_t, std::uint32_t* exitStatus) {
     HeadlessState& state = State();
-    if (state.neverEnd) return 0;
+    const bool started =
+        program > 0 && static_cast<std::size_t>(program) <= state.starts.size() && state.runner;
+    if (state.neverEnd) {
+        // What it writes before it is stopped, once.
+        if (started && state.begun.insert(program).second)
+            state.runner(state.starts[static_cast<std::size_t>(program) - 1]);
+        return 0;
+    }
     *exitStatus = 0;
-    if (state.runner && program > 0 && static_cast<std::size_t>(program) <= state.starts.size())
-        *exitStatus = state.runner(state.starts[static_cast<std::size_t>(program) - 1]);
+    if (started) *exitStatus = state.runner(state.starts[static_cast<std::size_t>(program) - 1]);
     return 1;
 }
 

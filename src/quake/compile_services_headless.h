@@ -31,7 +31,9 @@ const std::vector<HeadlessProgramStart>& HeadlessProgramStarts();
 void SetHeadlessProgramRunner(std::function<std::uint32_t(const HeadlessProgramStart&)> runner);
 // The system refuses to start the programs, as it does one whose file is missing.
 void SetHeadlessProgramsRefused(bool refused);
-// Programs run on until stopped: every wait answers that they still run.
+// Programs run on until stopped: every wait answers that they still run.  The runner, when
+// there is one, is called once, at a program's first wait, for what it writes meanwhile; its
+// answer is not used.
 void SetHeadlessProgramsNeverEnd(bool never);
 // The number of programs stopped since the last reset.
 std::int32_t HeadlessProgramsStopped();

@@ -16,6 +16,7 @@
 #include "core/movie_file.h"
 #include "core/progress.h"
 #include "core/result.h"
+#include "quake/compile_texture_files.h"
 #include "quake/map_import.h"
 #include "quake/map_writer.h"
 #include "walk/observer.h"

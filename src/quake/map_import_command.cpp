@@ -17,7 +17,7 @@
 #include "model/attachment.h"
 #include "model/document_growth.h"
 #include "model/model_object.h"
-#include "quake/compile_driver.h"
+#include "quake/game_folder.h"
 #include "quake/import_report.h"
 #include "quake/map_import.h"
 #include "quake/quake_dialog_pages.h"

@@ -8,7 +8,7 @@
 #include "core/choose_file.h"
 #include "core/file_system.h"
 #include "draw/port_win32.h"
-#include "quake/compile_driver.h"
+#include "quake/game_folder.h"
 #include "quake/quake_dialog.h"
 #include "quake/quake_dialog_pages.h"
 #include "ui/button.h"

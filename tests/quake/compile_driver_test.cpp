@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstring>
 
 #include <filesystem>
@@ -28,9 +29,16 @@
 #include "core/file_system_headless.h"
 #include "core/path.h"
 #include "name_holders.h"
+#include "quake/bsp_copy.h"
+#include "quake/compile_command_lines.h"
 #include "quake/compile_driver.h"
+#include "quake/compile_log.h"
+#include "quake/compile_monitor.h"
 #include "quake/compile_services.h"
 #include "quake/compile_services_headless.h"
+#include "quake/compile_texture_files.h"
+#include "quake/game_folder.h"
+#include "quake/map_paths.h"
 #include "ui/alert_headless.h"
 #include "ui/progress_headless.h"
 
@@ -687,9 +695,48 @@ TEST_F(CompileDriverTest, VisRunsBeforeTheCopyAndItsFailuresStopIt) {
     ScriptHeadlessProgressPress(0);
 }
 
+// A compile cancelled during light or vis removes the temporary files as a finished one does with
+// "Remove Temporary Files" (the log stays: it says why the compile stopped), and the cancel's line
+// stands on a line of its own in the log, also after a line of vis's that the stop cut short.
+TEST_F(CompileDriverTest, ACancelledCompileRemovesItsTemporaryFilesAndLogsOnALineOfItsOwn) {
+    settings_.quake.compileVis = 1;
+    settings_.quake.removeTemporaryFiles = 1;
+    struct Case {
+        const char* step;
+        bool light;
+        const char* line;
+    };
+    const Case cases[] = {{"light", true, kLightCancelledLog}, {"vis", false, kVisCancelledLog}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.step);
+        ResetHeadlessAlerts();
+        ResetHeadlessCompileServices();
+        settings_.quake.compileLight = c.light;
+        SetHeadlessProgramsNeverEnd(true);
+        SetHeadlessProgramRunner([](const HeadlessProgramStart& start) {
+            std::ofstream(start.output, std::ios::app | std::ios::binary) << "portal 12 of 40 (3";
+            return 0u;
+        });
+        // The BSP window has no button: the press falls on the first step of the next window.
+        ScriptHeadlessProgressPress(1);
+        Compile("room", SealedBoxMap());
+        ScriptHeadlessProgressPress(0);
+        EXPECT_EQ(ReportLines().back(), c.line);
+        for (const char* gone : {"room.prt", "room.h1", "room.h2", "room.pts"})
+            EXPECT_FALSE(fs::exists(maps_ / gone)) << gone;
+        EXPECT_TRUE(fs::exists(maps_ / "room.bsp"));
+        const std::string log = Text(maps_ / "err.out");
+        const std::size_t cancel = log.rfind(std::string("*** ") + c.line);
+        ASSERT_NE(cancel, std::string::npos) << log;
+        ASSERT_GT(cancel, 0u);
+        EXPECT_EQ(log[cancel - 1], '\n') << log;
+    }
+}
+
 // The copy into the maps folder goes under a temporary name beside the older copy, which it takes
-// the place of only when whole: a disk that fills midway, or every temporary name held, leaves
-// the older copy byte for byte and says why; nothing else is left in the folder.
+// the place of only when whole: a disk that fills midway or fails the flush, or every temporary
+// name held, leaves the older copy byte for byte (and, without one, no map at all) and says why;
+// nothing else is left in the folder.
 TEST_F(CompileDriverTest, AFailedCopyKeepsTheOlderMapInTheGame) {
     settings_.quake.showWarnings = 1;
     const fs::path copies = game_ / "ID1" / "MAPS";
@@ -705,6 +752,8 @@ TEST_F(CompileDriverTest, AFailedCopyKeepsTheOlderMapInTheGame) {
     const Case cases[] = {
         {"a full disk midway", [&] { SetWriteFault((copy + ".tmp").c_str(), 1000); },
          SystemErrorText(WriteFaultError()) + ".", 0},
+        {"a disk that fails the flush", [&] { SetFlushFault((copy + ".tmp").c_str()); },
+         SystemErrorText(EIO) + ".", 0},
         {"every temporary name held",
          [&] {
              for (std::int32_t k = 0; k < kTemporaryNameTries; ++k)
@@ -715,25 +764,32 @@ TEST_F(CompileDriverTest, AFailedCopyKeepsTheOlderMapInTheGame) {
          kTemporaryNameTries},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        fs::remove_all(copies);
-        Write(Copied("room"), "the older map, played");
-        ResetHeadlessAlerts();
-        c.fault();
-        Compile("room", SealedBoxMap());
-        SetWriteFault(nullptr, 0);
-        EXPECT_TRUE(gCompileError);
-        EXPECT_EQ(Text(Copied("room")), "the older map, played");
-        const std::vector<std::string> report = ReportLines();
-        ASSERT_FALSE(report.empty());
-        EXPECT_TRUE(report.back().starts_with("The map \"" + (maps_ / "room.bsp").string() +
-                                              "\" could not be copied to \"" +
-                                              Copied("room").string() + "\": "))
-            << report.back();
-        EXPECT_TRUE(report.back().ends_with(c.reason)) << report.back();
-        EXPECT_EQ(std::distance(fs::directory_iterator(copies), fs::directory_iterator{}),
-                  1 + c.held)
-            << "the older map and what held the temporary names, nothing more";
+        for (const bool older : {true, false}) {
+            SCOPED_TRACE(std::string(c.what) + (older ? ", over an older map" : ", a new map"));
+            fs::remove_all(copies);
+            if (older) Write(Copied("room"), "the older map, played");
+            fs::create_directories(copies);
+            ResetHeadlessAlerts();
+            c.fault();
+            Compile("room", SealedBoxMap());
+            SetWriteFault(nullptr, 0);
+            SetFlushFault(nullptr);
+            EXPECT_TRUE(gCompileError);
+            if (older)
+                EXPECT_EQ(Text(Copied("room")), "the older map, played");
+            else
+                EXPECT_FALSE(fs::exists(Copied("room")));
+            const std::vector<std::string> report = ReportLines();
+            ASSERT_FALSE(report.empty());
+            EXPECT_TRUE(report.back().starts_with("The map \"" + (maps_ / "room.bsp").string() +
+                                                  "\" could not be copied to \"" +
+                                                  Copied("room").string() + "\": "))
+                << report.back();
+            EXPECT_TRUE(report.back().ends_with(c.reason)) << report.back();
+            EXPECT_EQ(std::distance(fs::directory_iterator(copies), fs::directory_iterator{}),
+                      (older ? 1 : 0) + c.held)
+                << "the older map and what held the temporary names, nothing more";
+        }
     }
 }
 

@@ -23,6 +23,7 @@
 #include "core/progress.h"
 #include "name_holders.h"
 #include "quake/compile_services_headless.h"
+#include "quake/compile_texture_files.h"
 #include "quake/export_command.h"
 #include "quake/map_import.h"
 #include "quake/map_writer.h"

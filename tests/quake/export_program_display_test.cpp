@@ -6,7 +6,8 @@
 // of a room, and the launch questions, run on real windows in export_road_display_test.cpp.)
 // With a vis that never ends and writes without pause in vismzw.exe's place: the log keeps its
 // bound, Alt+F4 on the vis's progress window cancels, the program ends with its frame, and a
-// killed program takes its vis with it.
+// killed program takes its vis with it.  With one that stops in the middle of a line: Cancel
+// removes the temporary files and the cancel's line stands on a line of its own.
 #include <windows.h>
 // (after windows.h)
 #include <tlhelp32.h>
@@ -31,6 +32,9 @@
 #endif
 #ifndef MW_VIS_STAND_IN_PATH
 #error "MW_VIS_STAND_IN_PATH names the vis that never ends"
+#endif
+#ifndef MW_VIS_CUT_LINE_STAND_IN_PATH
+#error "MW_VIS_CUT_LINE_STAND_IN_PATH names the vis that stops in the middle of a line"
 #endif
 
 namespace {
@@ -199,6 +203,24 @@ std::string FileText(const fs::path& path) {
     return std::string(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
 }
 
+// Pumps until `done` holds, for as long as the work it waits for goes on: the machine's load sets
+// its pace, so only a stall (`measure` unchanged for `stallMs`) gives up.
+bool PumpWhileGrowing(const std::function<bool()>& done,
+                      const std::function<std::uintmax_t()>& measure, DWORD stallMs) {
+    std::uintmax_t last = measure();
+    DWORD lastChange = GetTickCount();
+    while (!gui::PumpUntil(done, 500)) {
+        const std::uintmax_t now = measure();
+        if (now != last) {
+            last = now;
+            lastChange = GetTickCount();
+        } else if (GetTickCount() - lastChange > stallMs) {
+            return done();
+        }
+    }
+    return true;
+}
+
 class ExportProgramDisplay : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -311,14 +333,15 @@ HWND ImportSealedRoom(const Program& program, const fs::path& maps) {
 
 // Quake Export of the frame's document with vis alone after the BSP compile; the vis's progress
 // window (the one with "Cancel"), or null when it did not come.
-HWND ExportUntilVisRuns(const Program& program, HWND frame, const fs::path& map) {
+HWND ExportUntilVisRuns(const Program& program, HWND frame, const fs::path& map,
+                        bool removeTemporaryFiles = false) {
     PostMessageA(frame, WM_COMMAND, kQuakeExport, 0);
     if (!ConfirmExportOptions(program, {{"Create BSP File", true},
                                         {"Compile lighting items", false},
                                         {"Compile visibility information", true},
                                         {"Launch Quake when done", false},
                                         {"Display Compiler Warnings", false},
-                                        {"Remove Temporary Files", false}}))
+                                        {"Remove Temporary Files", removeTemporaryFiles}}))
         return nullptr;
     if (!gui::TypeIntoFileDialog(program, "Export Quake Map File", map.string(), 15000))
         return nullptr;
@@ -359,8 +382,10 @@ TEST_F(ExportProgramDisplay, AVisThatNeverEndsKeepsTheLogBoundedAndNeverOutlives
         tail.seekg(-1024, std::ios::end);
         return std::string(std::istreambuf_iterator<char>(tail), std::istreambuf_iterator<char>());
     };
-    ASSERT_TRUE(gui::PumpUntil(
-        [&] { return logEnd().find(kProgramOutputLeftOut) != std::string::npos; }, 30000))
+    // However slowly a busy machine lets vis write: until the bound is reached, or the log stops
+    // growing short of it.
+    ASSERT_TRUE(PumpWhileGrowing(
+        [&] { return logEnd().find(kProgramOutputLeftOut) != std::string::npos; }, logSize, 60000))
         << logSize() << " bytes";
     const std::uintmax_t bounded = logSize();
     gui::PumpUntil([] { return false; }, 1500);
@@ -405,6 +430,55 @@ TEST_F(ExportProgramDisplay, AVisThatNeverEndsKeepsTheLogBoundedAndNeverOutlives
     PostMessageA(ChildWithText(question, "&No"), BM_CLICK, 0, 0);
     EXPECT_NE(program.ExitStatus(15000), -1) << program.Windows();
     EXPECT_FALSE(VisRuns());
+}
+
+// Cancel of a vis that stopped in the middle of a line, with "Remove Temporary Files" ticked: the
+// temporary files are gone by the time the report shows, and the log ends with the cancel's line
+// on a line of its own.
+TEST_F(ExportProgramDisplay, ACancelledVisRemovesTheTemporaryFilesAndEndsTheLogOnItsOwnLine) {
+    std::error_code error;
+    fs::copy_file(MW_VIS_CUT_LINE_STAND_IN_PATH, program_ / "vismzw.exe",
+                  fs::copy_options::overwrite_existing, error);
+    ASSERT_FALSE(error) << error.message();
+    Program program(ProgramPath(), "");
+    ASSERT_TRUE(program.Started());
+    HWND frame = ImportSealedRoom(program, maps_);
+    ASSERT_NE(frame, nullptr) << program.Windows();
+    const fs::path log = maps_ / "err.out";
+    HWND progress = ExportUntilVisRuns(program, frame, maps_ / "room.map", true);
+    ASSERT_NE(progress, nullptr) << program.Windows();
+    const std::string cut = "portal 12 of 40 (3";
+    ASSERT_TRUE(gui::PumpUntil([&] { return FileText(log).ends_with(cut); }, 60000))
+        << FileText(log);
+    const std::vector<std::string> sides = {"room.prt", "room.h1", "room.h2"};
+    for (const std::string& side : sides)
+        EXPECT_TRUE(fs::exists(maps_ / side)) << side << " before the cancel";
+
+    PostMessageA(ChildWithText(progress, "Cancel"), BM_CLICK, 0, 0);
+    EXPECT_TRUE(gui::PumpUntil([&] { return !VisRuns(); }, 15000)) << "vis runs on";
+    HWND report = program.WindowWithButtonWithin("Torvex:WindoidProc", "OK", 15000);
+    ASSERT_NE(report, nullptr) << program.Windows();
+    const auto sidesGone = [&] {
+        for (const std::string& side : sides)
+            if (fs::exists(maps_ / side)) return false;
+        return true;
+    };
+    EXPECT_TRUE(gui::PumpUntil(sidesGone, 15000)) << "while the report stands";
+    EXPECT_FALSE(fs::exists(maps_ / "room.pts"));
+    EXPECT_TRUE(fs::exists(maps_ / "room.bsp"));
+    PostMessageA(ChildWithText(report, "OK"), BM_CLICK, 0, 0);
+    // The compile ends once its report is answered: the frame takes commands again.
+    ASSERT_TRUE(gui::PumpUntil(
+        [&] {
+            return IsWindowEnabled(frame) && !program.WindowWithButton("Torvex:WindoidProc", "OK");
+        },
+        15000))
+        << program.Windows();
+    EXPECT_TRUE(sidesGone());
+    // The cut line, then the cancel's own line: the log's last.
+    EXPECT_TRUE(FileText(log).ends_with(cut + "\r\n*** " + kVisCancelledLog + "\r\n"))
+        << FileText(log);
+    EXPECT_TRUE(program.Running());
 }
 
 }  // namespace

@@ -31,6 +31,7 @@
 #include "quake/compile_driver.h"
 #include "quake/compile_services.h"
 #include "quake/export_command.h"
+#include "quake/game_folder.h"
 #include "quake/quake_dialog.h"
 #include "quake_room_support.h"
 #include "ui/button_colours.h"

@@ -21,6 +21,7 @@
 #include "gui_harness.h"
 #include "model/model_object.h"
 #include "quake/compile_driver.h"
+#include "quake/game_folder.h"
 #include "quake/quake_dialog.h"
 #include "quake/writer/quake_entity.h"
 #include "ui/edit_field.h"
