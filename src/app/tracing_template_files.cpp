@@ -53,27 +53,30 @@ void AskForEach(const std::vector<TracingTemplate*>& missing) {
     }
 }
 
+// A file of `kind` (existence check or open dialog) at the template's recorded path; null when
+// it records none (or memory runs out).
+K_File* ChooserFor(const TracingTemplate& tracing, std::int32_t kind) {
+    K_Path path;
+    if (!tracing.File() || tracing.File()->GetPath(&path) != 0) return nullptr;
+    K_File* file = NewFile(kind, 0, 0, kTracingTemplateFilter, kLocateTemplatePrompt);
+    if (file) file->SetPath(path);
+    return file;
+}
+
 }  // namespace
 
 bool TracingTemplateFileFound(const TracingTemplate& tracing) {
-    K_File* recorded = tracing.File();
-    K_Path path;
-    if (!recorded || recorded->GetPath(&path) != 0) return true;
-    K_File* file = NewFile(kFileExisting, 0, 0, kTracingTemplateFilter, kLocateTemplatePrompt);
+    K_File* file = ChooserFor(tracing, kFileExisting);
     if (!file) return true;
-    file->SetPath(path);
     const bool found = file->Choose() == kChooseOk;
     file->Destroy();
     return found;
 }
 
 bool LocateTracingTemplateFile(TracingTemplate& tracing) {
-    K_File* recorded = tracing.File();
-    K_Path path;
-    if (!recorded || recorded->GetPath(&path) != 0) return true;
-    K_File* file = NewFile(kFileOpen, 0, 0, kTracingTemplateFilter, kLocateTemplatePrompt);
+    if (!tracing.File()) return true;
+    K_File* file = ChooserFor(tracing, kFileOpen);
     if (!file) return false;
-    file->SetPath(path);
     char chosen[kMaxPathLength] = {};
     const bool picked = file->Choose() == kChooseOk && file->FullPathText(chosen) == 0;
     file->Destroy();

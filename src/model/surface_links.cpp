@@ -8,7 +8,7 @@
 //   child:   into the outer list (1), with the linked surface's outer list (1).
 // Insertions and removals travel on: up through parent links on the outer list, across sibling
 // links from the outer to the inner list, down through child links on the inner list.
-#include <algorithm>
+#include <functional>
 #include <initializer_list>
 #include <new>
 #include <unordered_map>
@@ -80,11 +80,11 @@ struct LinkHash {
     }
 };
 
-// The surfaces whose uncovered parts the open batch of links has left to find, and how deep
-// batches are open.
+// The surfaces whose uncovered parts the open batch of links has left to find (each finds its
+// own from its own list, so their order does not matter), and how deep batches are open.
 struct OpenLinkBatch {
     std::int32_t depth = 0;
-    std::vector<K_Surface*> surfaces;
+    std::unordered_set<K_Surface*> surfaces;
 };
 OpenLinkBatch gLinkBatch;
 
@@ -110,7 +110,7 @@ K_Surface::LinkBatch::LinkBatch() {
 K_Surface::LinkBatch::~LinkBatch() {
     if (--gLinkBatch.depth > 0) return;
     // Refreshing one surface's list never leaves another to refresh: the list is taken whole.
-    std::vector<K_Surface*> left;
+    std::unordered_set<K_Surface*> left;
     left.swap(gLinkBatch.surfaces);
     for (K_Surface* surface : left) {
         for (std::int32_t list = 0; list < 2; ++list) {
@@ -209,8 +209,7 @@ void K_Surface::ReleaseLinkState() {
     for (std::int32_t r = 0; r < 3; ++r)
         DropLinkIndex(r);
     if (!uncoveredLeft_[0] && !uncoveredLeft_[1]) return;
-    std::vector<K_Surface*>& left = gLinkBatch.surfaces;
-    left.erase(std::remove(left.begin(), left.end(), this), left.end());
+    gLinkBatch.surfaces.erase(this);
     uncoveredLeft_[0] = uncoveredLeft_[1] = 0;
 }
 
@@ -457,7 +456,7 @@ void K_Surface::CountOwnEntry(std::int32_t list, const SurfaceLink& entry, std::
 void K_Surface::RefreshUncovered(std::int32_t list) {
     uncovered_[list] = 1;
     if (gLinkBatch.depth > 0) {
-        if (!uncoveredLeft_[0] && !uncoveredLeft_[1]) gLinkBatch.surfaces.push_back(this);
+        gLinkBatch.surfaces.insert(this);
         uncoveredLeft_[list] = 1;
         return;
     }
