@@ -77,6 +77,7 @@ K_Observer* K_Document::NewObserver() {
 }
 
 void K_Document::Free() {
+    EndTemplateRefusals();
     for (K_Offscreen*& glyph : glyphs_) {
         if (glyph) glyph->Dispose();
         glyph = nullptr;
@@ -148,6 +149,11 @@ std::int32_t K_Document::EmptyScene(K_Settings* settings) {
 
 K_ModelHolder* K_Document::NewModelHolder() {
     return new (std::nothrow) K_DocumentHolder;
+}
+
+void K_Document::EndTemplateRefusals() {
+    delete templateRefusals_;
+    templateRefusals_ = nullptr;
 }
 
 void K_Document::FreeTracingTemplates() {
@@ -415,6 +421,8 @@ std::int32_t K_Document::PlaceImportedObjects(const FixedVector3& axes, K_File* 
 
 void K_Document::ReceiveCommand(K_Object* sender, std::int32_t kind, std::int32_t code,
                                 std::int32_t value) {
+    if (kind == kNoticeEvent && (code == kNoticeDocumentRead || code == kNoticeResetScene))
+        EndTemplateRefusals();
     if (kind == kNoticeEvent && code == kNoticeDocumentRead) {
         // Every object needs a layer: a document that brought none keeps a default one.
         if (!layers_ || layers_->Count() == 0) MakeDefaultLayer();
@@ -428,6 +436,9 @@ void K_Document::ReceiveCommand(K_Object* sender, std::int32_t kind, std::int32_
     } else if (kind == kNoticeComing) {
         modified_ = 1;
     } else if (kind == kNoticeRemoval && code == kNoticeDocumentRead) {
+        // The templates' refused files are told once, when the read ends.
+        EndTemplateRefusals();
+        templateRefusals_ = new (std::nothrow) TracingTemplateRefusals;
         WindowEvent(kDocumentClosesWindows);
         // The objects of the document that is read name their layers by number: the default
         // layer answers until (and unless) 'LAYR' brings the document's own.

@@ -34,6 +34,7 @@ class K_TextureListPane;
 class K_TextureTabStrip;
 class TextureRecord;
 class TracingTemplate;
+class TracingTemplateRefusals;
 struct ViewRecord;
 
 // Window kinds of a document (controller and child-entry kinds).
@@ -264,6 +265,8 @@ private:
     void MakeDefaultLayer();
     void EmptyViewpoints();
     void FreeTracingTemplates();
+    // Ends the gathering of the templates' refused files of a read, alerting them once.
+    void EndTemplateRefusals();
     // Gives every template that has none its trace layer (after a document is read).
     void MakeMissingTemplateLayers();
     // The child entry of a window, skipping saved window A (75) and B (77); -1 when none.
@@ -302,6 +305,8 @@ private:
     K_Array* templateSelection_ = nullptr;  // selected template objects, not owned
     K_Array* tracingTemplates_ = nullptr;   // owned TracingTemplate pointers
     K_ModelObject* templateWorld_ = nullptr;
+    // While a read lasts: the templates' refused files, alerted once when it ends.
+    TracingTemplateRefusals* templateRefusals_ = nullptr;
     K_ModelObject* designWord_ = nullptr;
     FixedVector3 designMin_;
     FixedVector3 designMax_;

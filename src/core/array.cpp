@@ -190,7 +190,19 @@ std::int32_t K_Array::Get(std::int32_t index, void* destination) const {
     return kArrayOk;
 }
 
+namespace {
+
+// The program runs on one thread; the map compilers' threads use no arrays.
+std::int64_t gElementVisits = 0;
+
+}  // namespace
+
+std::int64_t ArrayElementVisits() {
+    return gElementVisits;
+}
+
 void* K_Array::ElementAt(std::int32_t index) const {
+    ++gElementVisits;
     if (index < 0 || index >= count_ || !storage_) return nullptr;
     return storage_ + static_cast<std::size_t>(index) * elementSize_;
 }

@@ -104,6 +104,10 @@ protected:
     std::int32_t lockCount_ = 0;
 };
 
+// How many elements the arrays have been asked for so far (ElementAt, under every look-up and
+// walk of an array: Get, PointerAt, FindBytes), so that a test can count a command's steps.
+std::int64_t ArrayElementVisits();
+
 // Creates and initialises an array on the heap; null when it cannot be allocated or set up.
 K_Array* NewArray(std::int32_t count, std::int32_t elementSize, std::int32_t growthStep);
 

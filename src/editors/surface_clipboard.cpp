@@ -1,12 +1,18 @@
 #include "editors/surface_clipboard.h"
 
 #include "core/array.h"
+#include "core/read_budget.h"
+#include "core/result.h"
 #include "core/stream.h"
 #include "editors/surface_edit_rules.h"
 #include "math/scale_plane.h"
 #include "model/chunk_io.h"
+#include "model/document_growth.h"
+#include "model/model_object.h"
+#include "model/read_cost.h"
 #include "model/surface.h"
 #include "model/surface_feature.h"
+#include "model/undo.h"
 #include "textures/texture_list.h"
 #include "textures/texture_manager.h"
 
@@ -17,6 +23,12 @@ constexpr std::uint32_t kTagTextureTable = FourCC("TXTB");
 
 K_SurfaceFeature* FeatureAt(const K_Array* list, std::int32_t i) {
     return static_cast<K_SurfaceFeature*>(list->PointerAt(i));
+}
+
+// Reverses the list's elements from `low` to its end.
+void ReverseFrom(K_Array* list, std::int32_t low) {
+    for (std::int32_t high = list->Count() - 1; low < high; ++low, --high)
+        list->Swap(low, high);
 }
 
 }  // namespace
@@ -51,9 +63,13 @@ std::int32_t WriteFeatureClipboard(K_Stream* stream, const K_Scale& units, const
 }
 
 std::int32_t ReadFeatureClipboard(K_Stream* stream, K_Surface* surface, const K_Scale& objectUnits,
-                                  bool take, K_Array* features, K_TextureList* textures) {
+                                  bool take, K_Array* features, K_TextureList* textures,
+                                  const K_ModelObject* world) {
     if (!stream || !surface || !features) return kStreamFailed;
     TextureTransferScope numbering(stream, textures);
+    // What the document holds and the features taken count against one read of it.
+    DocumentGrowth growth(world);
+    const ReadBudgetScope budgetScope(stream, world ? growth.Budget() : nullptr);
     const std::int32_t before = features->Count();
     Fixed ratio = kFixedOne;
     std::int32_t result = ReadEachChunk(stream, [&](std::uint32_t tag) -> std::int32_t {
@@ -81,8 +97,14 @@ std::int32_t ReadFeatureClipboard(K_Stream* stream, K_Surface* surface, const K_
                     feature->Dispose();
                     return read;
                 }
+                if (!ChargeReadCost(stream, FeatureReadCost(feature))) {
+                    feature->Dispose();
+                    return kResultNoMemory;
+                }
                 if (ratio != kFixedOne) feature->ScaleBy(ratio);
-                if (features->Insert(before, &feature) != 0) {
+                // Appended, and the run put in the copied order at the end (each in front of
+                // those before, without moving them each time).
+                if (features->AppendPointer(feature) < 0) {
                     feature->Dispose();
                     return kArrayNoMemory;
                 }
@@ -93,12 +115,20 @@ std::int32_t ReadFeatureClipboard(K_Stream* stream, K_Surface* surface, const K_
         }
     });
     if (result == 0) result = stream->Failure();
+    if (result == 0 && budgetScope.Budget() && budgetScope.Budget()->IsSpent())
+        result = kResultNoMemory;
     if (result != 0) {
-        while (features->Count() > before) {
-            FeatureAt(features, before)->Dispose();
-            features->Delete(before);
-        }
+        for (std::int32_t i = before; i < features->Count(); ++i)
+            FeatureAt(features, i)->Dispose();
+        features->SetCount(before);
         return result < 0 ? result : kStreamFailed;
     }
+    ReverseFrom(features, before);
     return features->Count() > before ? 0 : 1;
+}
+
+std::int32_t RunFeatureStep(K_UndoStep* step, K_Surface* surface) {
+    if (!step) return kResultFailed;
+    const DeferredBoxes batch(surface ? surface->Owner() : nullptr);
+    return step->Run();
 }

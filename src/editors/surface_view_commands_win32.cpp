@@ -127,7 +127,7 @@ void K_SurfaceView::MoveInStack(std::int32_t step) {
     if (!undo) return;
     static_cast<K_FeatureOrderUndoRecord*>(undo->MakeRecord(ActReorder))->SetOffset(step);
     AttachSelection(undo);
-    undo->Run();
+    RunFeatureStep(undo, surface_);
     if (GetHwnd()) Update(kUpdateFull);
     Notify(6, kCodeObject);
 }
@@ -140,7 +140,7 @@ void K_SurfaceView::MoveSelectionToSide(std::int32_t side) {
     if (!undo) return;
     static_cast<K_FeatureListUndoRecord*>(undo->MakeRecord(ActChangeSide))->SetListIndex(to);
     AttachSelection(undo);
-    undo->Run();
+    RunFeatureStep(undo, surface_);
     // Features moved to the side that is not shown leave the selection.
     const std::int32_t hidden = kSideOuter - ShownSideOfView(ViewKind());
     for (std::int32_t i = selection->Count() - 1; i >= 0; --i) {
@@ -160,10 +160,10 @@ void K_SurfaceView::SetColour(const RgbColor& colour) {
     static_cast<K_SurfaceColourUndoRecord*>(step->MakeRecord(ActColour))
         ->SetColour(colour, static_cast<std::int16_t>(window->EditMode()));
     AttachSelection(step);
-    if (HasSelection()) step->Run();
+    if (HasSelection()) RunFeatureStep(step, surface_);
     if (surfaceSelected_) {
         step->AttachSurfaceTargets(surface_, nullptr);
-        step->Run();
+        RunFeatureStep(step, surface_);
         window->TellObjectChanged(kCodeObject);
     }
     if (GetHwnd()) Update(kUpdateFull);
@@ -180,7 +180,7 @@ void K_SurfaceView::SetTexture(K_Object* texture) {
                      static_cast<std::int16_t>(window->EditMode()));
     AttachSelection(step);
     if (surfaceSelected_) step->AttachSurfaceTargets(surface_, nullptr);
-    step->Run();
+    RunFeatureStep(step, surface_);
     if (surfaceSelected_) window->TellObjectChanged(kCodeObject);
     if (GetHwnd()) Update(kUpdateFull);
     Notify(6, kCodeObject);
@@ -195,12 +195,12 @@ void K_SurfaceView::SetOpacity(std::int32_t opacity) {
         ->SetOpacity(static_cast<std::uint32_t>(opacity));
     if (HasSelection()) {
         AttachSelection(step);
-        step->Run();
+        RunFeatureStep(step, surface_);
         Notify(6, kCodeObject);
     }
     if (surfaceSelected_) {
         step->AttachSurfaceTargets(surface_, nullptr);
-        step->Run();
+        RunFeatureStep(step, surface_);
         if (window) window->TellObjectChanged(kCodeObject);
         Notify(6, kCodeAppearance);
     }
@@ -221,7 +221,7 @@ void K_SurfaceView::SetShading(std::int32_t mode) {
                     static_cast<std::int16_t>(window->EditMode()));
     if (surfaceSelected_) {
         step->AttachSurfaceTargets(surface_, nullptr);
-        step->Run();
+        RunFeatureStep(step, surface_);
         window->TellObjectChanged(kCodeObject);
     }
     Notify(6, kCodeObject);
@@ -238,7 +238,7 @@ void K_SurfaceView::SetLockOrHide(std::int32_t which, std::int32_t modifiers, st
         step->MakeRecord(ctrl ? ActNoRender : (which == 2 ? ActHide : ActLock));
         AttachSelection(step);
         if (!ctrl) ClearSelection();
-        step->Run();
+        RunFeatureStep(step, surface_);
     } else {
         // Showing and unlocking everything is no step.
         if (ctrl) {
@@ -267,7 +267,7 @@ void K_SurfaceView::ResetTransform(std::int32_t tool) {
         if (record) record->SetValues(kFixedOne, kFixedOne, 0, 0);
     }
     AttachSelection(step);
-    step->Run();
+    RunFeatureStep(step, surface_);
     if (GetHwnd()) Update(kUpdateFull);
     Notify(6, kCodeObject);
 }
@@ -290,7 +290,7 @@ void K_SurfaceView::SetSides(std::int32_t count) {
             static_cast<K_FeatureSidesUndoRecord*>(step->MakeRecord(ActSides))->SetCount(count);
             for (std::int32_t i = 0; i < ovals->Count(); ++i)
                 step->AttachTargetToAll(surface_, FeatureAt(ovals, i), kUndoKindSurfaces);
-            step->Run();
+            RunFeatureStep(step, surface_);
             for (std::int32_t i = 0; i < ovals->Count(); ++i) {
                 FeatureAt(ovals, i)->UpdateSubItems(1);
                 if (window) window->TellObjectChanged(kCodeObject);
@@ -341,8 +341,9 @@ std::int32_t K_SurfaceView::TransferClipboard(K_Stream* stream) {
     if (stream->IsWriting())
         return WriteFeatureClipboard(stream, *units, SelectionList(), textures);
     const std::int32_t editMode = window ? window->EditMode() : kSideBoth;
+    // What is pasted may take the document only as far as File > Open reads it back.
     return ReadFeatureClipboard(stream, surface_, *units, TakesPastedFeatures(editMode, ViewKind()),
-                                SelectionList(), textures);
+                                SelectionList(), textures, document ? document->World() : nullptr);
 }
 
 std::int32_t K_SurfaceView::Copy() {
@@ -371,7 +372,7 @@ std::int32_t K_SurfaceView::Clear() {
     }
     selection->SetCount(0);
     if (K_Array* dragged = DragObjectList()) dragged->SetCount(0);
-    step->Run();
+    RunFeatureStep(step, surface_);
     if (GetHwnd()) Update(kUpdateFull);
     if (window) {
         window->ReceiveCommand(nullptr, kNoticeRemoval, kCodeObject, 0);
@@ -426,6 +427,8 @@ std::int32_t K_SurfaceView::Paste(bool duplicate) {
     }
     if (spare) spare->Destroy();
     if (GetHwnd()) Update(kUpdateFull);
+    // A paste refused (past the document's bound among others) has changed nothing; its caller
+    // sounds the alert.
     return result;
 }
 
@@ -448,7 +451,7 @@ void K_SurfaceView::InsertTakenFeatures(K_UndoStep* step, K_Array* list, K_Array
         feature->SetHitPart(kSelected);
         features->AppendPointer(feature);
     }
-    step->Run();
+    RunFeatureStep(step, surface_);
     if (K_SurfaceEditorWindow* window = EditorWindow()) window->DrawItemsInDesignViews(list);
     list->Destroy();
 }
@@ -509,7 +512,7 @@ std::int32_t K_SurfaceView::Undo() {
     if (!targets) return 0;
     step->CollectTargets(kUndoKindSurfaces, targets);
     step->Invert();
-    step->Run();
+    RunFeatureStep(step, surface_);
     for (std::int32_t i = 0; i < targets->Count(); ++i) {
         auto* feature = static_cast<K_EditableFeature*>(targets->PointerAt(i));
         if (!feature) {

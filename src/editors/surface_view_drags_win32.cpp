@@ -15,6 +15,7 @@
 #include "design/tool_codes.h"
 #include "design/view_pane_mapping.h"
 #include "draw/port_win32.h"
+#include "editors/surface_clipboard.h"
 #include "editors/surface_edit_rules.h"
 #include "editors/surface_editor_window.h"
 #include "editors/surface_view.h"
@@ -166,7 +167,7 @@ void K_SurfaceView::TrackDrag(std::int32_t h, std::int32_t v, std::int32_t modif
         ->SetTexture(dynamic_cast<TextureRecord*>(window->CurrentTexture()), kSideBoth);
     static_cast<K_FeatureColourUndoRecord*>(step->MakeRecord(ActOpacity))->SetOpacity(opacity);
     step->AttachSurfaceTargets(surface_, feature);
-    step->Run();
+    RunFeatureStep(step, surface_);
     K_EditView::TrackDrag(h, v, modifiers);
     if (side == kSideBoth || side == ShownSideOfView(ViewKind())) {
         feature->SetHitPart(kSelected);
@@ -364,7 +365,7 @@ void K_SurfaceView::CompleteDrag(std::int32_t modifiers) {
         step->AttachSurfaceTargets(surface_, feature);
         feature->UpdateSubItems(1);
     }
-    step->Run();
+    RunFeatureStep(step, surface_);
     dragged->SetCount(0);
     if (GetHwnd()) Update(kUpdateFull);
     if (window && objectChanged) {
@@ -404,7 +405,7 @@ void K_SurfaceView::Nudge(std::int32_t key, std::int32_t modifiers) {
         feature->SetHitPart(kSelected);
         feature->UpdateSubItems(1);
     }
-    step->Run();
+    RunFeatureStep(step, surface_);
     if (GetHwnd()) Update(kUpdateFull);
     if (window) {
         window->TellObjectChanged(kCodeLayerContents);

@@ -73,14 +73,14 @@ K_SurfaceFeature* K_EditableSurface::NewFeature() {
 std::int32_t K_EditableSurface::FeatureListOf(const K_SurfaceFeature* feature) const {
     for (std::int32_t side = 0; side < 3; ++side) {
         const K_Array* list = FeatureList(side);
-        if (list && list->FindPointer(feature) >= 0) return side;
+        if (PlaceInList(list, feature) >= 0) return side;
     }
     return -1;
 }
 
 std::int32_t K_EditableSurface::IndexOfFeature(const K_SurfaceFeature* feature) const {
     const std::int32_t side = FeatureListOf(feature);
-    return side < 0 ? -1 : FeatureList(side)->FindPointer(feature);
+    return side < 0 ? -1 : PlaceInList(FeatureList(side), feature);
 }
 
 void K_EditableSurface::SetFeatureSide(K_SurfaceFeature* feature, std::int32_t side) {

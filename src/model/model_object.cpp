@@ -153,6 +153,8 @@ void K_ModelObject::FreeMesh() {
 
 void K_ModelObject::DisposeSurfaces() {
     if (!surfaces_) return;
+    // The surfaces linked with these find what is left uncovered once, after all are gone.
+    const K_Surface::LinkBatch batch;
     for (std::int32_t i = 0; i < surfaces_->Count(); ++i) {
         auto* surface = static_cast<K_Surface*>(surfaces_->PointerAt(i));
         if (!surface) continue;

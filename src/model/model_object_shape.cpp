@@ -64,6 +64,7 @@ K_Surface* K_ModelObject::GetSurface(std::int32_t i) {
         surface->SetGeometry(face->LocalNormal(), face->VertexIndices(), localVertices_);
     }
     surfaces_->Set(i, &surface);
+    surface->NoteSlot(i);
     return surface;
 }
 

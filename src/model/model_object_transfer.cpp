@@ -671,6 +671,7 @@ std::int32_t K_ModelObject::ReadSurface(K_Stream* stream) {
     K_Surface* surface = NewSurface();
     if (!surface) return kResultNoMemory;
     surface->Init(this);
+    surface->NoteSlot(K_Surface::kNoSlotYet);
     // The face's plane stays with the object; the surface takes the rest.
     std::int32_t read = ReadEachChunk(stream, [&](std::uint32_t tag) {
         return tag == kTagSourcePlane ? ReadSourcePlaneChunk(stream, index)
@@ -685,6 +686,7 @@ std::int32_t K_ModelObject::ReadSurface(K_Stream* stream) {
         return read;
     }
     surfaces_->Set(index, &surface);
+    surface->NoteSlot(index);
     return 0;
 }
 
@@ -733,6 +735,8 @@ std::int32_t K_ModelObject::ReadWriteConnections(K_Stream* stream, const K_Array
     std::int16_t count = 0;
     std::int32_t result = ReadWriteCount(stream, &count, 8);
     const std::int32_t children = ChildCount();
+    // Each surface finds what its links leave uncovered once, after all of them.
+    const K_Surface::LinkBatch batch;
     for (std::int32_t k = 0; k < count && result == 0; ++k) {
         std::int16_t record[4] = {};
         for (std::int16_t& value : record) {

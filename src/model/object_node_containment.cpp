@@ -375,6 +375,7 @@ void K_ObjectNode::RelinkFaces() {
 }
 
 std::int32_t K_ObjectNode::LinkFaceList(K_Array* lists[3]) {
+    const K_Surface::LinkBatch batch;
     for (std::int32_t r = 0; r < 3; ++r) {
         for (std::int32_t k = 0; lists[r] && k < lists[r]->Count(); ++k) {
             const auto* record = static_cast<const SelectionRef*>(lists[r]->PointerAt(k));

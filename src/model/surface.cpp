@@ -64,6 +64,8 @@ void K_Surface::Init(K_ModelObject* owner) {
         smooth_[k] = 0;
         covering_[k] = nullptr;
         uncovered_[k] = 1;
+        ownEntries_[k] = 0;
+        uncoveredLeft_[k] = 0;
     }
     for (K_Array*& list : features_)
         list = nullptr;
@@ -81,6 +83,7 @@ void K_Surface::Init(K_ModelObject* owner) {
 }
 
 void K_Surface::Dispose() {
+    ReleaseLinkState();
     for (K_Array*& list : connections_)
         DestroyArray(list);
     if (frame_) frame_->Free();
@@ -117,7 +120,11 @@ std::int32_t K_Surface::NeedsSaving() const {
 
 std::int32_t K_Surface::PolygonIndex() const {
     const K_Array* slots = owner_ ? owner_->SurfaceSlots() : nullptr;
-    return slots ? slots->FindPointer(this) : -1;
+    if (!slots || slotSeen_ == kNoSlotYet) return -1;
+    if (slots->PointerAt(slotSeen_) == this) return slotSeen_;
+    const std::int32_t slot = slots->FindPointer(this);
+    if (slot >= 0) slotSeen_ = slot;
+    return slot;
 }
 
 // ---- colour and opacity ----------------------------------------------------------------------
@@ -275,7 +282,7 @@ K_SurfaceFeature* K_Surface::NewFeature() {
 void K_Surface::RemoveFeature(K_SurfaceFeature* feature, std::int32_t side) {
     if (!IsSideCode(side) || !features_[side]) return;
     K_Array*& list = features_[side];
-    const std::int32_t at = list->FindPointer(feature);
+    const std::int32_t at = PlaceInList(list, feature);
     if (at < 0) return;
     list->Delete(at);
     feature->SetOwner(nullptr);
@@ -287,7 +294,7 @@ void K_Surface::RemoveFeature(K_SurfaceFeature* feature, std::int32_t side) {
 
 void K_Surface::MoveFeature(K_SurfaceFeature* feature, std::int32_t step, std::int32_t side) {
     K_Array* list = FeatureList(side);
-    const std::int32_t at = list ? list->FindPointer(feature) : -1;
+    const std::int32_t at = PlaceInList(list, feature);
     if (at < 0) return;
     const std::int64_t wanted = static_cast<std::int64_t>(at) + step;
     const auto target = static_cast<std::int32_t>(
@@ -295,6 +302,13 @@ void K_Surface::MoveFeature(K_SurfaceFeature* feature, std::int32_t step, std::i
     if (target == at) return;
     list->Delete(at);
     list->Insert(target, &feature);
+}
+
+std::int32_t K_Surface::PlaceInList(const K_Array* list, const K_SurfaceFeature* feature) {
+    for (std::int32_t i = list ? list->Count() - 1 : -1; i >= 0; --i) {
+        if (list->PointerAt(i) == feature) return i;
+    }
+    return -1;
 }
 
 K_Array* K_Surface::FeatureList(std::int32_t side) const {

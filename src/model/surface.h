@@ -92,6 +92,10 @@ public:
     std::uint16_t Flags() const { return flags_; }
     // The polygon index: the surface's slot in its owner, or -1.
     std::int32_t PolygonIndex() const;
+    // Tells the surface the slot it now stands in (kNoSlotYet while it is read, before its owner
+    // places it), so that PolygonIndex need not search the owner's slots.
+    static constexpr std::int32_t kNoSlotYet = -1;
+    void NoteSlot(std::int32_t slot) const { slotSeen_ = slot; }
 
     // ---- colour and opacity ----
     // The colour of side 0 or 2 (1 counts as 2): the surface's own when overridden, else the
@@ -156,6 +160,9 @@ public:
     void MoveFeature(K_SurfaceFeature* feature, std::int32_t step, std::int32_t side);
     // The feature list of side code 0, 1 or 2 (K_SurfaceFeature pointers), null while empty.
     K_Array* FeatureList(std::int32_t side) const;
+    // Where a feature list holds `feature`, or -1: looked for from the end, where the features
+    // an edit has just added stand (the undo of a paste takes them away from the last on).
+    static std::int32_t PlaceInList(const K_Array* list, const K_SurfaceFeature* feature);
     // The features on the surface, on all sides.
     std::int32_t FeatureCount() const;
     // Scales every feature by `factor` (a units change), and relights every feature.
@@ -242,6 +249,17 @@ public:
     std::int32_t WriteConnections(K_Stream* stream, std::int32_t ownIndex, std::int32_t ownPolygon,
                                   const K_Array* siblings, std::int32_t* counter) const;
 
+    // While a batch of links is made (the links a read brings, those a command restores), each
+    // surface they reach finds what its covering leaves uncovered once, when the batch ends,
+    // instead of once for every link from all its links.  Batches nest; the outermost ends it.
+    class LinkBatch {
+    public:
+        LinkBatch();
+        ~LinkBatch();
+        LinkBatch(const LinkBatch&) = delete;
+        LinkBatch& operator=(const LinkBatch&) = delete;
+    };
+
     // ---- covering ----
     // The linked surfaces seen beyond the inner (0) or outer (1) side, each preceded by what lies
     // beyond it in turn; null while empty.
@@ -287,6 +305,20 @@ private:
     void PassOn(std::int32_t list, const Propagation* path, const Change& change);
     void RefreshUncovered(std::int32_t list);
     void ClearCovering();
+    // Whether a link of the relation goes to `object` (and `surface`, when given): through the
+    // relation's index once it holds more than a few links, so that asking for each link of a
+    // read costs no walk of those before.
+    bool HasLink(std::int32_t relation, const K_ModelObject* object,
+                 const K_Surface* surface) const;
+    // The index of a relation's links, dropped when links leave (made again when next asked).
+    struct LinkIndex;
+    void DropLinkIndex(std::int32_t relation);
+    // Frees the link indexes and leaves an open batch of links (the surface is going).
+    void ReleaseLinkState();
+    // Notes an entry that enters (+1) or leaves (-1) a covering list: how many of the list's
+    // entries are this surface's own, so that an insertion before its own entry searches the
+    // list only when it holds one.
+    void CountOwnEntry(std::int32_t list, const SurfaceLink& entry, std::int32_t sign);
 
     K_ModelObject* owner_ = nullptr;
     K_Array* connections_[3] = {};  // SurfaceLink lists by relation
@@ -312,6 +344,12 @@ private:
     std::int32_t uncovered_[2] = {1, 1};
     QuakeAlignment quake_;
     K_Array* anchorText_ = nullptr;
+    // Where the surface stood in its owner's slots when last looked for: tried first, as a
+    // surface's slot changes only when its owner's polygons are renumbered (kNoSlotYet: in none).
+    mutable std::int32_t slotSeen_ = 0;
+    mutable LinkIndex* linkIndex_[3] = {};  // by relation, while it holds many links
+    std::int32_t ownEntries_[2] = {};       // entries of each covering list that are this surface
+    std::uint8_t uncoveredLeft_[2] = {};    // a batch of links has yet to refresh the list
 };
 
 // The frame that SetGeometry gives a surface bound to a polygon, for a polygon that has no

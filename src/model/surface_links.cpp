@@ -8,7 +8,11 @@
 //   child:   into the outer list (1), with the linked surface's outer list (1).
 // Insertions and removals travel on: up through parent links on the outer list, across sibling
 // links from the outer to the inner list, down through child links on the inner list.
+#include <functional>
 #include <initializer_list>
+#include <new>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/result.h"
@@ -65,7 +69,57 @@ std::int32_t WriteShorts(K_Stream* stream, std::initializer_list<std::int32_t> v
     return 0;
 }
 
+// Up to this many links of one relation a surface looks through; past it, it keeps an index.
+constexpr std::int32_t kLinksLookedThrough = 16;
+
+struct LinkHash {
+    std::size_t operator()(const SurfaceLink& link) const {
+        const auto a = reinterpret_cast<std::uintptr_t>(link.object);
+        const auto b = reinterpret_cast<std::uintptr_t>(link.surface);
+        return std::hash<std::uintptr_t>()(a * 0x9E3779B97F4A7C15ull ^ b);
+    }
+};
+
+// The surfaces whose uncovered parts the open batch of links has left to find (each finds its
+// own from its own list, so their order does not matter), and how deep batches are open.
+struct OpenLinkBatch {
+    std::int32_t depth = 0;
+    std::unordered_set<K_Surface*> surfaces;
+};
+OpenLinkBatch gLinkBatch;
+
 }  // namespace
+
+// The links of one relation by linked object and by link.
+struct K_Surface::LinkIndex {
+    std::unordered_map<const K_ModelObject*, std::int32_t> objects;
+    std::unordered_set<SurfaceLink, LinkHash> links;
+    std::int32_t indexed = 0;  // the relation's first links that are in the index
+
+    void Take(const SurfaceLink& link) {
+        ++objects[link.object];
+        links.insert(link);
+        ++indexed;
+    }
+};
+
+K_Surface::LinkBatch::LinkBatch() {
+    ++gLinkBatch.depth;
+}
+
+K_Surface::LinkBatch::~LinkBatch() {
+    if (--gLinkBatch.depth > 0) return;
+    // Refreshing one surface's list never leaves another to refresh: the list is taken whole.
+    std::unordered_set<K_Surface*> left;
+    left.swap(gLinkBatch.surfaces);
+    for (K_Surface* surface : left) {
+        for (std::int32_t list = 0; list < 2; ++list) {
+            if (!surface->uncoveredLeft_[list]) continue;
+            surface->uncoveredLeft_[list] = 0;
+            surface->RefreshUncovered(list);
+        }
+    }
+}
 
 // The surfaces a covering change has passed through, so that links that no longer match the
 // tree (kept while objects were regrouped) cannot send it round in a circle.
@@ -114,13 +168,49 @@ std::int32_t K_Surface::IsConnected(const K_ModelObject* object, const K_Surface
     }
     const std::int32_t actual = RelationTo(object);
     if (actual < 0 || (relation >= 0 && relation != actual)) return 0;
-    const K_Array* links = connections_[actual];
-    if (!links) return 0;
-    for (std::int32_t i = 0; i < links->Count(); ++i) {
-        const SurfaceLink* link = LinkAt(links, i);
-        if (link->object == object && (!surface || link->surface == surface)) return 1;
+    return HasLink(actual, object, surface) ? 1 : 0;
+}
+
+bool K_Surface::HasLink(std::int32_t relation, const K_ModelObject* object,
+                        const K_Surface* surface) const {
+    const K_Array* links = connections_[relation];
+    if (!links) return false;
+    if (links->Count() <= kLinksLookedThrough) {
+        for (std::int32_t i = 0; i < links->Count(); ++i) {
+            const SurfaceLink* link = LinkAt(links, i);
+            if (link->object == object && (!surface || link->surface == surface)) return true;
+        }
+        return false;
     }
-    return 0;
+    LinkIndex*& index = linkIndex_[relation];
+    if (!index) index = new (std::nothrow) LinkIndex;
+    if (!index) {
+        for (std::int32_t i = 0; i < links->Count(); ++i) {
+            const SurfaceLink* link = LinkAt(links, i);
+            if (link->object == object && (!surface || link->surface == surface)) return true;
+        }
+        return false;
+    }
+    // Links are only appended while the index lives: the new ones join it.
+    const auto* all = static_cast<const SurfaceLink*>(links->Data());
+    while (index->indexed < links->Count())
+        index->Take(all[index->indexed]);
+    if (!surface) return index->objects.contains(object);
+    return index->links.contains(
+        SurfaceLink{const_cast<K_ModelObject*>(object), const_cast<K_Surface*>(surface)});
+}
+
+void K_Surface::DropLinkIndex(std::int32_t relation) {
+    delete linkIndex_[relation];
+    linkIndex_[relation] = nullptr;
+}
+
+void K_Surface::ReleaseLinkState() {
+    for (std::int32_t r = 0; r < 3; ++r)
+        DropLinkIndex(r);
+    if (!uncoveredLeft_[0] && !uncoveredLeft_[1]) return;
+    gLinkBatch.surfaces.erase(this);
+    uncoveredLeft_[0] = uncoveredLeft_[1] = 0;
 }
 
 void K_Surface::Connect(K_ModelObject* object, K_Surface* surface) {
@@ -168,6 +258,7 @@ void K_Surface::RemoveLinksWhere(std::int32_t relation, const K_ModelObject* obj
                  : (!object || link.object == object) && (!surface || link.surface == surface);
         if (!matches) continue;
         links->Delete(i);
+        DropLinkIndex(relation);
         const CoveringSides sides = SidesOf(relation);
         RemoveCovering(sides.own, link, sides.theirs, nullptr);
         // The linked surface drops its side by identity, so that no stale link survives even
@@ -177,6 +268,7 @@ void K_Surface::RemoveLinksWhere(std::int32_t relation, const K_ModelObject* obj
     if (links && links->Count() == 0) {
         links->Destroy();
         links = nullptr;
+        DropLinkIndex(relation);
     }
     if (!connections_[0] && !connections_[1] && !connections_[2]) ClearCovering();
 }
@@ -196,6 +288,7 @@ void K_Surface::ClearCovering() {
         }
         if (entries) entries->Destroy();
         entries = nullptr;
+        ownEntries_[list] = 0;
         for (auto& row : sideCounts_)
             row[list] = 0;
         uncovered_[list] = 1;
@@ -208,6 +301,8 @@ std::int32_t K_Surface::WriteConnections(K_Stream* stream, std::int32_t ownIndex
                                          std::int32_t ownPolygon, const K_Array* siblings,
                                          std::int32_t* counter) const {
     const auto slotOf = [](const SurfaceLink& link) {
+        if (link.surface && link.object && link.surface->Owner() == link.object)
+            return link.surface->PolygonIndex();
         const K_Array* slots = link.object ? link.object->SurfaceSlots() : nullptr;
         return slots ? slots->FindPointer(link.surface) : -1;
     };
@@ -248,12 +343,16 @@ void K_Surface::InsertCovering(std::int32_t list, const SurfaceLink& own, const 
     const K_Surface* theirs = link.surface;
     const std::vector<SurfaceLink> brought =
         EntriesOf(theirs ? theirs->covering_[theirList] : nullptr);
-    const std::int32_t found = entries->FindBytes(&own);
+    // The list holds this surface's own entry only when one was counted in.
+    const bool mayHold = own.surface != this || ownEntries_[list] > 0;
+    const std::int32_t found = mayHold ? entries->FindBytes(&own) : kArrayNotFound;
     const std::int32_t at = found >= 0 ? found : entries->Count();
     if (entries->Insert(at, &link) != kArrayOk) return;
+    CountOwnEntry(list, link, +1);
     std::int32_t count = 0;
     for (const SurfaceLink& entry : brought) {
         if (entries->Insert(at + count, &entry) != kArrayOk) break;
+        CountOwnEntry(list, entry, +1);
         ++count;
     }
     if (list == 0) {
@@ -289,12 +388,15 @@ void K_Surface::RemoveCovering(std::int32_t list, const SurfaceLink& link, std::
         for (std::int32_t i = 0; i < both->Count(); ++i)
             static_cast<K_SurfaceFeature*>(both->PointerAt(i))->CoveringRemoved(first, last, list);
     }
-    for (std::int32_t i = last; i >= first; --i)
+    for (std::int32_t i = last; i >= first; --i) {
+        if (const SurfaceLink* entry = LinkAt(entries, i)) CountOwnEntry(list, *entry, -1);
         entries->Delete(i);
+    }
     const std::int32_t remaining = entries->Count();
     if (remaining == 0) {
         entries->Destroy();
         entries = nullptr;
+        ownEntries_[list] = 0;
     }
     if (list == 0) {
         std::int32_t count = theirList == 0 ? first : innerLinkCount_ - 1 - broughtCount;
@@ -347,8 +449,17 @@ void K_Surface::PassOn(std::int32_t list, const Propagation* path, const Change&
     }
 }
 
+void K_Surface::CountOwnEntry(std::int32_t list, const SurfaceLink& entry, std::int32_t sign) {
+    if (entry.surface == this) ownEntries_[list] += sign;
+}
+
 void K_Surface::RefreshUncovered(std::int32_t list) {
     uncovered_[list] = 1;
+    if (gLinkBatch.depth > 0) {
+        gLinkBatch.surfaces.insert(this);
+        uncoveredLeft_[list] = 1;
+        return;
+    }
     const K_Array* entries = covering_[list];
     if (opacity_ >= kOpaque || !entries) return;
     K_Array* points = NewArray(0, sizeof(FixedPoint2), 4);

@@ -3,12 +3,16 @@
 
 #include <cstdio>
 #include <cstring>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "core/alert.h"
 #include "core/file.h"
 #include "core/file_reference.h"
 #include "core/four_char_code.h"
 #include "core/path.h"
+#include "core/report_list.h"
 #include "core/result.h"
 #include "core/stream.h"
 #include "core/toolbox_records.h"
@@ -40,7 +44,44 @@ K_File* NewFileForPath(const K_Path& path) {
     return file;
 }
 
+// The refused files noted while refusals are gathered: each name once, in the order met.
+struct GatheredRefusals {
+    std::int32_t depth = 0;
+    std::vector<std::string> names;
+    std::set<std::string> seen;
+};
+GatheredRefusals gRefusals;
+
+void ShowRefusal(const std::string& quotedNames, bool several) {
+    const char* format = several ? kTemplateFileTypesAlert : kTemplateFileTypeAlert;
+    std::vector<char> text(quotedNames.size() + std::strlen(format) + 1);
+    std::snprintf(text.data(), text.size(), format, quotedNames.c_str());
+    ShowAlert(text.data());
+}
+
+// Alerts the refusal of the file at once, or notes it while refusals are gathered.
+void RefuseFile(const char* name) {
+    if (gRefusals.depth == 0) {
+        ShowRefusal(name, false);
+        return;
+    }
+    if (gRefusals.seen.insert(name).second) gRefusals.names.push_back(name);
+}
+
 }  // namespace
+
+TracingTemplateRefusals::TracingTemplateRefusals() {
+    ++gRefusals.depth;
+}
+
+TracingTemplateRefusals::~TracingTemplateRefusals() {
+    if (--gRefusals.depth > 0) return;
+    std::vector<std::string> names;
+    names.swap(gRefusals.names);
+    gRefusals.seen.clear();
+    if (names.size() == 1) ShowRefusal(names.front(), false);
+    if (names.size() > 1) ShowRefusal(FirstFewAndCount(names), true);
+}
 
 Fixed TracingTemplateScale(const K_File* file) {
     return file && file->TypeCode() == kTemplateDxfType ? kFixedOne : 72 * kFixedOne;
@@ -149,8 +190,6 @@ std::int32_t TracingTemplate::ReadFile(K_Stream* stream) {
     if (IsTemplateType(file->TypeCode())) return 0;
     char name[kFileNameLength + kExtensionCapacity + 2] = {};
     file->NameWithExtension(name);
-    char text[sizeof name + sizeof kTemplateFileTypeAlert];
-    std::snprintf(text, sizeof text, kTemplateFileTypeAlert, name);
-    ShowAlert(text);
+    RefuseFile(name);
     return kResultFailed;
 }

@@ -30,6 +30,21 @@ inline constexpr std::uint32_t kTemplateDxfType = 0x44584600;  // 'DXF\0'
 inline constexpr char kTemplateFileTypeAlert[] =
     "\"%s\" does not have a valid filetype and cannot be loaded.";
 
+// The one alert for several refused files (%s: the first few names in quotes and how many more).
+inline constexpr char kTemplateFileTypesAlert[] =
+    "%s do not have a valid filetype and cannot be loaded.";
+
+// While one lives (a document is being read), the templates read note each refused file instead
+// of alerting, and the outermost shows one alert for them all when it ends: a document that names
+// many files of other kinds asks nothing many times.  Nests.
+class TracingTemplateRefusals {
+public:
+    TracingTemplateRefusals();
+    ~TracingTemplateRefusals();
+    TracingTemplateRefusals(const TracingTemplateRefusals&) = delete;
+    TracingTemplateRefusals& operator=(const TracingTemplateRefusals&) = delete;
+};
+
 // The name of a template's trace layer when the document is given none.
 inline constexpr char kTemplateLayerName[] = "Template";
 

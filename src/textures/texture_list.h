@@ -1,23 +1,33 @@
 // K_TextureList: a scene's list of texture records (each scene host keeps its own;
 // gTextureList and gGalleryTextureList are the program's).  The list a record was made for
-// owns it.  Portable.
+// owns it.  The list files its records by name and by transfer number as they join and leave it
+// and as those change, so that a read that looks up each of its entries finds it at once however
+// many the list holds.  Portable.
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "core/array.h"
 #include "core/path.h"
 
 class K_Offscreen;
+class TextureListIndex;
 class TextureRecord;
 
 class K_TextureList : public K_Array {
 public:
+    K_TextureList();
+    ~K_TextureList() override;
     using K_Array::Init;
     // An empty list of record pointers without an owner; 0, or -3 without memory.
     std::int32_t Init();
     // Frees the storage (not the records).
     void Dispose();
+    // The array's changes, with the records filed and unfiled as they join and leave.
+    std::int32_t Insert(std::int32_t index, const void* element) override;
+    std::int32_t Delete(std::int32_t index) override;
+    std::int32_t Set(std::int32_t index, const void* element) override;
     // The two records' names compared exactly: negative, 0 or positive.
     std::int32_t Compare(const void* a, const void* b) override;
 
@@ -35,6 +45,13 @@ public:
     TextureRecord* FindByTransferNumber(std::int32_t number) const;
     TextureRecord* FindBySaveNumber(std::int32_t number) const;
     void ClearTransferNumbers();
+    // Takes the record out of the list (searched from the end, where a read's newest records
+    // stand); false when the list does not hold it.
+    bool Remove(TextureRecord* record);
+    // A record of the list is about to change its name or transfer number (Unfile), or has
+    // changed it (Refile): it is filed again under its new keys, in its place in the list.
+    void Unfile(const TextureRecord* record);
+    void Refile(TextureRecord* record);
     // Over a copy of the list: each record's hold count drops by `holders`; records whose count
     // is below 1 are disposed.
     void ReleaseAll(std::int32_t holders);
@@ -66,7 +83,11 @@ public:
     std::int32_t AddTexture(const char* name, const K_Path& path, TextureRecord** added);
 
 private:
+    // Files every record again in list order (after a change anywhere but the end).
+    void RebuildIndex();
+
     K_Object* owner_ = nullptr;
+    std::unique_ptr<TextureListIndex> index_;
 };
 
 extern K_TextureList* gTextureList;

@@ -6,6 +6,7 @@
 #include <new>
 #include <set>
 #include <string>
+#include <unordered_set>
 #include <vector>
 
 #include "core/alert.h"
@@ -405,7 +406,6 @@ class TextureBlockReading {
 public:
     ~TextureBlockReading() {
         if (referenceFile) referenceFile->Destroy();
-        if (seenNumbers) seenNumbers->Destroy();
     }
 
     // Whether the WAD2 file the reference file names holds a texture of that name.  A file that
@@ -465,7 +465,7 @@ public:
     }
 
     K_File* referenceFile = nullptr;
-    K_Array* seenNumbers = nullptr;
+    std::unordered_set<std::int32_t> seenNumbers;
 
 private:
     static void AddLine(std::string* text, const std::string& line) {
@@ -554,8 +554,7 @@ void AttachReferencedFile(TextureRecord* record, TextureBlockReading* block, con
 std::int32_t TextureManager::ReadTextureBlock(K_Stream* stream) {
     TextureBlockReading block;
     block.referenceFile = NewFile(kFileDirect, 0, 0, "", "");
-    block.seenNumbers = NewArray(0, 4, 8);
-    if (!block.referenceFile || !block.seenNumbers) return kTextureNoMemory;
+    if (!block.referenceFile) return kTextureNoMemory;
     std::int32_t result = 0;
     for (std::uint32_t tag; result == 0 && (tag = stream->ReadChunkTag()) != 0;) {
         if (tag == kTagEntry) result = ReadTextureEntry(stream, &block);
@@ -581,10 +580,9 @@ std::int32_t TextureManager::ReadTextureEntry(K_Stream* stream, TextureBlockRead
             std::int32_t number = -1;
             if (record || stream->ReadWriteValue(&number, kValueBig32) != 0) {
                 refused = !record;  // a second number in one entry is skipped
-            } else if (block->seenNumbers->FindBytes(&number) >= 0) {
+            } else if (!block->seenNumbers.insert(number).second) {
                 refused = true;  // an earlier entry took it
             } else {
-                block->seenNumbers->Append(&number);
                 record = GetTextureByNumber(number);
                 refused = !record;
             }

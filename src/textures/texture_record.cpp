@@ -42,19 +42,25 @@ void TextureRecord::SetDefaults() {
 }
 
 void TextureRecord::Dispose() {
-    if (list_) {
-        const std::int32_t index = list_->FindPointer(this);
-        if (index >= 0) list_->Delete(index);
-    }
+    if (list_) list_->Remove(this);
     for (K_Array* users : {objectUsers_, surfaceUsers_, featureUsers_})
         if (users) users->Destroy();
     delete this;
 }
 
 void TextureRecord::SetName(const char* name) {
+    if (list_) list_->Unfile(this);
     const std::size_t length = name ? strnlen(name, kTextureNameSize - 1) : 0;
     std::memset(name_, 0, sizeof name_);
     std::memcpy(name_, name ? name : "", length);
+    if (list_) list_->Refile(this);
+}
+
+void TextureRecord::SetTransferNumber(std::int32_t number) {
+    if (number == transferNumber_) return;
+    if (list_) list_->Unfile(this);
+    transferNumber_ = number;
+    if (list_) list_->Refile(this);
 }
 
 void TextureRecord::CopyName(char buffer[kTextureNameSize]) const {
@@ -238,7 +244,7 @@ std::int32_t TextureRecord::IsUsedInScene(const void* scene) const {
 }
 
 std::int32_t TextureRecord::ReacquireImages() {
-    transferNumber_ = -1;
+    SetTransferNumber(-1);
     reacquiring_ = 1;
     std::int32_t result = 0;
     for (K_Array* users : {objectUsers_, surfaceUsers_, featureUsers_}) {

@@ -197,9 +197,12 @@ public:
 
     K_TextureList* OwningList() const { return list_; }
     std::int32_t TransferNumber() const { return transferNumber_; }
-    void SetTransferNumber(std::int32_t number) { transferNumber_ = number; }
+    void SetTransferNumber(std::int32_t number);
     std::int32_t SaveNumber() const { return saveNumber_; }
     std::int32_t UseCount() const { return useCount_; }
+    // The list has let the record go already (K_TextureList::ReleaseAll, DisposeAll): Dispose
+    // leaves it alone.
+    void LeaveList() { list_ = nullptr; }
 
     TextureSettings settings;
     std::int32_t holdCount = 0;

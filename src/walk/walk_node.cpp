@@ -88,9 +88,15 @@ std::int32_t WalkNode::AddFace(const K_Array* vertexIndices, std::int16_t polygo
         return result;
     }
     DropContactShape();
-    if (faces->AppendPointer(face) < 0) {
+    const std::int32_t at = faces->AppendPointer(face);
+    if (at < 0) {
         face->Destroy();
         return kResultNoMemory;
+    }
+    // The table of faces by polygon, when it stood for every face before this one, takes it.
+    if (facesIndexed == at) {
+        IndexFace(at);
+        facesIndexed = at + 1;
     }
     if (surface) surface->AddFace(face);
     return 0;
@@ -101,11 +107,25 @@ K_WalkFace* WalkNode::FaceAt(std::int32_t i) const {
 }
 
 K_WalkFace* WalkNode::FindFaceByIndex(std::int32_t polygonIndex) const {
-    for (std::int32_t i = 0; i < FaceCount(); ++i) {
-        K_WalkFace* face = FaceAt(i);
-        if (face && face->PolygonIndex() == polygonIndex) return face;
+    if (polygonIndex < 0) return nullptr;
+    if (facesIndexed != FaceCount()) {
+        faceOfPolygon.clear();
+        for (std::int32_t i = 0; i < FaceCount(); ++i)
+            IndexFace(i);
+        facesIndexed = FaceCount();
     }
-    return nullptr;
+    const auto slot = static_cast<std::size_t>(polygonIndex);
+    const std::int32_t at = slot < faceOfPolygon.size() ? faceOfPolygon[slot] : 0;
+    return at > 0 ? FaceAt(at - 1) : nullptr;
+}
+
+void WalkNode::IndexFace(std::int32_t i) const {
+    const K_WalkFace* face = FaceAt(i);
+    const std::int32_t polygon = face ? face->PolygonIndex() : -1;
+    if (polygon < 0) return;
+    const auto slot = static_cast<std::size_t>(polygon);
+    if (slot >= faceOfPolygon.size()) faceOfPolygon.resize(slot + 1, 0);
+    if (faceOfPolygon[slot] == 0) faceOfPolygon[slot] = i + 1;
 }
 
 void WalkNode::ComputeBounds(std::int32_t mode) {
@@ -623,6 +643,7 @@ void WalkNode::ApplySlices() {
             face->Destroy();
         }
         faces->SetCount(kept);
+        DropFaceIndex();
         const std::int32_t polygon = object->SlicePolygonIndex(j);
         const FixedVector3 normal = plane->ReversedNormal();
         for (std::vector<std::int16_t>& loop : ChainCutEdges(cutEdges)) {
@@ -705,6 +726,7 @@ void WalkNode::RemoveDegenerateFaces() {
         if (face->Surface()) face->Surface()->RemoveFace(face);
         faces->Delete(i);
         face->Destroy();
+        DropFaceIndex();
     }
 }
 

@@ -167,6 +167,12 @@ struct WalkNode {
     // Made by the first contact test after a change of the faces or of the world placement.
     WalkContactShape contactShape;
 
+    // Where the first face of each polygon stands among the faces (its index + 1, 0 for none),
+    // so that a polygon's face is found without searching every face: made at the first look-up
+    // over the faces as they are, kept as faces are added and made again after others changed.
+    mutable std::vector<std::int32_t> faceOfPolygon;
+    mutable std::int32_t facesIndexed = -1;  // the faces the table stands for; -1: none
+
     // Where the node is filed in its container's index of nodes by place (filedIn null: in none);
     // a node whose contacts are full is filed apart, where a search for new contacts skips it.
     WalkNodeIndex* filedIn = nullptr;
@@ -198,8 +204,12 @@ struct WalkNode {
                          K_Surface* surface);
     std::int32_t FaceCount() const { return faces ? faces->Count() : 0; }
     K_WalkFace* FaceAt(std::int32_t i) const;
-    // The face with that polygon index, or null.
+    // The first face with that polygon index, or null.
     K_WalkFace* FindFaceByIndex(std::int32_t polygonIndex) const;
+    // Forgets the table of faces by polygon (after faces were taken away or moved).
+    void DropFaceIndex() const { facesIndexed = -1; }
+    // Notes face i in the table of faces by polygon unless an earlier face holds its polygon.
+    void IndexFace(std::int32_t i) const;
 
     // Mode 1: the local box and centre from the faces' local vertices.  Mode 2: the world box,
     // centre and bounding-sphere radius from their world vertices (a node filed in an index is

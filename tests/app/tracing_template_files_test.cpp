@@ -45,6 +45,11 @@ protected:
         file->SetCompressionKind(compression);
         EXPECT_EQ(original->ReadWrite(file.get()), 0);
         file->Close();
+        return ReadAgain();
+    }
+    // The document last written, read into a new document.
+    DocumentPtr ReadAgain() {
+        FilePtr file = FileIn(folder_, "T.MZW");
         DocumentPtr copy = NewDocument();
         file->SetDirection(kStreamReading);
         EXPECT_EQ(file->Open(), 0);
@@ -169,6 +174,88 @@ TEST_F(TracingTemplateFilesTest, EachTemplateStandsOnItsOwnTraceLayerAgainAfterR
         }
         if (pass < 2)
             document = Reopen(document.get(), pass == 0 ? kCompressionNone : kCompressionZlib);
+    }
+}
+
+// However many templates' files are gone, a read asks once: one question says how many are
+// missing, and Cancel asks nothing more (every recorded path stays).  Locate asks for the files one
+// at a time: a cancelled dialog ends the asking, and a file chosen in the folder the others moved
+// to finds them all there.
+TEST_F(TracingTemplateFilesTest, ManyMissingFilesAreAskedForOnce) {
+    constexpr std::int32_t kTemplates = 10000;
+    const auto nameOf = [](std::int32_t i) { return "p" + std::to_string(i) + ".bmp"; };
+    {
+        DocumentPtr original = NewDocument();
+        for (std::int32_t i = 0; i < kTemplates; ++i)
+            original->AddTracingTemplate(FixedVector3{0, 0, kFixedOne},
+                                         Path(nameOf(i).c_str()).c_str());
+        Reopen(original.get(), kCompressionZlib);
+    }
+    TempFolder moved;
+    for (std::int32_t i = 0; i < kTemplates; ++i)
+        moved.Write(nameOf(i), {'B', 'M'});
+    const std::string question = std::to_string(kTemplates) +
+                                 " tracing template files are missing. Do you want to locate them?";
+    struct Case {
+        const char* what;
+        std::int32_t answer;     // to the question: 1 Locate, 0 Cancel
+        std::string chosen;      // in the first dialog; "" cancels it
+        std::int32_t dialogs;    // file dialogs shown
+        std::string lastFolder;  // where the last template's file is then
+    };
+    const Case cases[] = {
+        {"cancel", 0, "", 0, folder_.Folder()},
+        {"locate, then cancel the dialog", 1, "", 1, folder_.Folder()},
+        {"locate in the folder they moved to", 1, moved.Path(nameOf(0)), 1, moved.Folder()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ResetHeadlessAlerts();
+        ResetHeadlessFileDialogs();
+        QueueHeadlessAlertAnswer(c.answer);
+        if (c.chosen.empty()) {
+            QueueDialogCancel();
+        } else {
+            QueueChosenFile(c.chosen.c_str());
+        }
+        DocumentPtr document = ReadAgain();
+        ASSERT_EQ(document->TracingTemplates()->Count(), kTemplates);
+        EXPECT_EQ(HeadlessAlertTexts(), std::vector<std::string>{question});
+        EXPECT_EQ(HeadlessFileDialogsShown(), c.dialogs);
+        EXPECT_EQ(FileOf(*document, 0), (c.chosen.empty() ? Path(nameOf(0).c_str()) : c.chosen));
+        EXPECT_EQ(FileOf(*document, kTemplates - 1), c.lastFolder + nameOf(kTemplates - 1));
+        EXPECT_EQ(document->TemplateWorld()->ChildCount(), kTemplates);
+    }
+}
+
+// Templates whose references name files of other kinds are left out, and the read says so once
+// when it ends, naming each file once, however many templates name it.
+TEST_F(TracingTemplateFilesTest, FilesOfOtherKindsAreRefusedInOneAlert) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> names;
+        std::string alert;
+    };
+    const std::vector<std::string> oneFile(1000, "x.txt");
+    std::vector<std::string> twoFiles;
+    for (std::int32_t i = 0; i < 1000; ++i)
+        twoFiles.push_back(i % 2 ? "level.wad" : "notes.txt");
+    const Case cases[] = {
+        {"one file", oneFile, "\"x.txt\" does not have a valid filetype and cannot be loaded."},
+        {"two files", twoFiles,
+         "\"notes.txt\", \"level.wad\" do not have a valid filetype and cannot be loaded."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        DocumentPtr original = NewDocument();
+        for (const std::string& name : c.names)
+            original->AddTracingTemplate(FixedVector3{0, 0, kFixedOne}, Path(name.c_str()).c_str());
+        ResetHeadlessAlerts();
+        ResetHeadlessFileDialogs();
+        DocumentPtr document = Reopen(original.get(), kCompressionNone);
+        EXPECT_EQ(document->TracingTemplates()->Count(), 0);
+        EXPECT_EQ(HeadlessAlertTexts(), std::vector<std::string>{c.alert});
+        EXPECT_EQ(HeadlessFileDialogsShown(), 0);
     }
 }
 

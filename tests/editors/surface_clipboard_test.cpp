@@ -10,12 +10,18 @@
 
 #include "core/array.h"
 #include "core/four_char_code.h"
+#include "core/read_budget.h"
+#include "core/result.h"
 #include "core/stream.h"
 #include "editors/surface_edit_rules.h"
 #include "math/scale_plane.h"
+#include "model/document_growth.h"
 #include "model/editable_surface.h"
 #include "model/object_node.h"
+#include "model/read_cost.h"
 #include "model/surface_feature.h"
+#include "model/surface_undo_records.h"
+#include "model/undo.h"
 #include "scoped_texture_manager.h"
 #include "transfer_support.h"
 
@@ -92,10 +98,12 @@ protected:
         stream_->SetPosition(0);
         return WriteFeatureClipboard(stream_, scale, selection_, nullptr);
     }
-    std::int32_t Read(bool take, K_TextureList* textures = nullptr) {
+    std::int32_t Read(bool take, K_TextureList* textures = nullptr,
+                      const K_ModelObject* world = nullptr, K_EditableSurface* surface = nullptr) {
         stream_->SetDirection(kStreamReading);
         stream_->SetPosition(4);
-        return ReadFeatureClipboard(stream_, surface_, units_, take, read_, textures);
+        return ReadFeatureClipboard(stream_, surface ? surface : surface_, units_, take, read_,
+                                    textures, world);
     }
     static std::string NameOf(const K_Array* list, std::int32_t i) {
         char name[8] = {};
@@ -211,6 +219,82 @@ TEST_F(SurfaceClipboardTest, RefusalsLeaveTheListAsItWas) {
     stream_->ReadWriteBytes(cut.data(), length / 2);
     EXPECT_NE(Read(true), 0);
     EXPECT_EQ(read_->Count(), 0);
+}
+
+// What is pasted counts against one read of the document with what its world holds: a paste that
+// would take the document past what File > Open reads back takes nothing and fails as a read out
+// of memory fails; one that reaches the bound exactly is taken.
+TEST_F(SurfaceClipboardTest, APastePastTheDocumentsBoundTakesNothing) {
+    ASSERT_EQ(Write(0.0254), 0);
+    ReadBudget held(DocumentGrowthLimits());
+    ASSERT_TRUE(ChargeReadCost(World(), &held));
+    const std::int64_t pasted = FeatureReadCost(features_[0]) + FeatureReadCost(features_[1]);
+    for (const std::int64_t spare : {std::int64_t{-1}, std::int64_t{0}}) {
+        SCOPED_TRACE(spare);
+        ReadLimits limits = DocumentGrowthLimits();
+        limits.costBytes = held.CostBytes() + pasted + spare;
+        const ScopedDocumentGrowthLimits narrowed(limits);
+        const std::int32_t result = Read(true, nullptr, World());
+        EXPECT_EQ(result, spare < 0 ? kResultNoMemory : 0);
+        EXPECT_EQ(read_->Count(), spare < 0 ? 0 : 2);
+        EXPECT_EQ(surface_->FeatureList(1)->Count(), 2);
+        EXPECT_EQ(stream_->Budget(), nullptr);
+        for (std::int32_t i = 0; i < read_->Count(); ++i)
+            static_cast<K_SurfaceFeature*>(read_->PointerAt(i))->Dispose();
+        read_->SetCount(0);
+    }
+}
+
+// A Paste of features (so a 2-D gallery item dropped on a surface) is read and placed as one step
+// in one batch: the surface's object relights its features once, when the step ends.  Twice the
+// features, pasted, taken away by Undo and put back by its redo, take at most twice the steps
+// (array elements visited), where relighting every feature for each one made it four times.
+TEST_F(SurfaceClipboardTest, PastedFeaturesArePlacedInStepsLinearInTheirNumber) {
+    RegisterUndoRecordFamily(kUndoKindSurfaces, &SurfaceUndoFamily());
+    const auto steps = [&](std::int32_t count) {
+        K_ObjectNode* box = NewBoxNode(10, 0, 20);
+        World()->AddChild(box);
+        auto* surface = static_cast<K_EditableSurface*>(box->GetSurface(box->CapFaceIndex(1)));
+        selection_->SetCount(0);
+        {
+            const DeferredBoxes batch(box);
+            for (std::int32_t i = 0; i < count; ++i) {
+                K_SurfaceFeature* feature = surface->NewFeature();
+                feature->Init();
+                K_Array* outline = MakeSquare(0.5);
+                feature->InitFromPoints(outline, Units(i % 16), Units(i / 16 % 16));
+                outline->Destroy();
+                surface->AddFeature(feature, 1);
+                selection_->AppendPointer(feature);
+            }
+        }
+        EXPECT_EQ(Write(0.0254), 0);
+        const std::int64_t before = ArrayElementVisits();
+        EXPECT_EQ(Read(true, nullptr, World(), surface), 0);
+        K_UndoStep* step = BeginUndoStep(kUndoKindSurfaces);
+        static_cast<K_SurfacePointUndoRecord*>(step->MakeRecord(ActMove))
+            ->SetPoints(0, 0, Units(1), Units(1));
+        static_cast<K_FeatureInsertUndoRecord*>(step->MakeRecord(ActInsert))->SetListIndex(1);
+        for (std::int32_t i = 0; i < read_->Count(); ++i)
+            step->AttachSurfaceTargets(surface, read_->PointerAt(i));
+        read_->SetCount(0);  // the step holds them now
+        EXPECT_EQ(RunFeatureStep(step, surface), 0);
+        EXPECT_EQ(surface->FeatureList(1)->Count(), 2 * count);
+        for (const std::int32_t expected : {count, 2 * count}) {
+            step->Invert();
+            EXPECT_EQ(RunFeatureStep(step, surface), 0);
+            EXPECT_EQ(surface->FeatureList(1)->Count(), expected);
+        }
+        const std::int64_t taken = ArrayElementVisits() - before;
+        ResetUndoStack();
+        return taken;
+    };
+    const std::int64_t some = steps(150);
+    const std::int64_t twice = steps(300);
+    ShutdownUndoStack();
+    RegisterUndoRecordFamily(kUndoKindSurfaces, nullptr);
+    EXPECT_GE(some, 150);
+    EXPECT_LE(twice, 2 * some + some / 4);
 }
 
 }  // namespace

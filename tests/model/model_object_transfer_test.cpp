@@ -13,6 +13,7 @@
 #include "model/chunk_io.h"
 #include "model/model_object.h"
 #include "model/surface.h"
+#include "model/surface_feature.h"
 #include "model/walk_face.h"
 #include "transfer_support.h"
 #include "ui/progress_headless.h"
@@ -381,6 +382,70 @@ TEST_F(WorldReadTest, ThreeThousandCoincidentBoxesLoadLinkedUpToTheBound) {
     const WalkNode* first = World()->ChildAt(0)->WalkNodeAt(0);
     EXPECT_EQ(first->ContactCount(), WalkNode::kMostContacts);
     EXPECT_EQ(first->IsLinkedWith(World()->ChildAt(1)->WalkNodeAt(0)), 1);
+}
+
+// A mesh with a surface of its own on every polygon (a colour, or a feature) reads in steps
+// linear in its polygons: each surface finds its face, and each feature its surface's polygon,
+// by index, never through the faces or slots before it.  Twice the triangles take at most twice
+// the steps (array elements visited), where a search for each made it four times.
+TEST_F(TransferTest, AMeshWithASurfaceOnEachPolygonReadsInStepsLinearInItsPolygons) {
+    ShadingTables tables;
+    const auto steps = [&](std::int32_t triangles, bool features) {
+        K_Array* vertices = NewArray(0, sizeof(FixedVector3), 64);
+        K_Array* polygons = NewArray(0, kPointerSize, 64);
+        for (std::int32_t i = 0; i < triangles + 2; ++i) {
+            const FixedVector3 vertex{Units(i), Units(i % 2), 0};
+            vertices->Append(&vertex);
+        }
+        for (std::int32_t t = 0; t < triangles; ++t) {
+            K_Array* indices = NewArray(0, 2, 4);
+            for (const std::int32_t k : {t, t + 1, t + 2}) {
+                const auto index = static_cast<std::int16_t>(k);
+                indices->Append(&index);
+            }
+            polygons->AppendPointer(indices);
+        }
+        K_ModelObject* mesh = NewObject();
+        EXPECT_EQ(mesh->InitMesh(vertices, polygons), 0);
+        for (std::int32_t t = 0; t < triangles; ++t) {
+            K_Surface* surface = mesh->GetSurface(t);
+            if (!features) {
+                surface->SetColour({0xFFFF, 0, 0}, 0xFFFF, 0);
+                continue;
+            }
+            auto* feature = new K_SurfaceFeature;
+            feature->Init();
+            K_Array* points = MakeOutline({{0, 0}, {0, 0.25}, {0.25, 0}});
+            feature->InitFromPoints(points, 0, 0);
+            points->Destroy();
+            EXPECT_EQ(surface->AddFeature(feature, 1), 0);
+        }
+        Bytes bytes;
+        {
+            TextureTransfer numbering;
+            bytes = WriteBytes([&](K_Stream* s) { return mesh->ReadWrite(s); });
+        }
+        mesh->Dispose();
+        K_ModelObject* copy = NewObject();
+        const std::int64_t before = ArrayElementVisits();
+        EXPECT_EQ(ReadBytes(bytes, [&](K_Stream* s) { return copy->ReadWrite(s); }), 0);
+        const std::int64_t taken = ArrayElementVisits() - before;
+        const K_Surface* last = copy->FindSurface(triangles - 1);
+        EXPECT_NE(last, nullptr);
+        if (last) {
+            EXPECT_EQ(last->FeatureCount(), features ? 1 : 0);
+            EXPECT_EQ(last->FaceAt(0), copy->GetFace(triangles - 1));
+        }
+        copy->Dispose();
+        return taken;
+    };
+    for (const bool features : {false, true}) {
+        SCOPED_TRACE(features ? "a feature on each" : "a colour on each");
+        const std::int64_t some = steps(300, features);
+        const std::int64_t twice = steps(600, features);
+        EXPECT_GE(some, 300);
+        EXPECT_LE(twice, 2 * some + some / 4);
+    }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "model/surface.h"
 #include "model/surface_feature.h"
 #include "model_test_support.h"
+#include "transfer_support.h"
 
 namespace {
 
@@ -229,6 +230,46 @@ TEST(CoverageDigest, TheSameAnswersInBothBuilds) {
         area->Destroy();
     }
     EXPECT_EQ(digest.value, 12020197602209646264ull);
+}
+
+// A surface with many links reads them in steps linear in their number: each link is looked
+// for among those the surface has by its index, and the surface finds what its links leave
+// uncovered once, after the read's links, not once for each from all it has.  The top of A is
+// linked with two boxes that cover it and with a row of others: read back, it is covered.  Twice
+// the links take at most twice the steps (array elements visited), where each link finding the
+// uncovered part again made it four times.
+TEST_F(CoveringTest, ManyLinksOfOneSurfaceAreReadInStepsLinearInTheirNumber) {
+    ShadingTables tables;
+    const auto steps = [&](std::int32_t others) {
+        K_ModelObject* a = NewBox(1, 0, 2);
+        World()->AddChild(a);
+        const FixedVector3 halves[] = {{Units(-0.6), 0, 0}, {Units(0.6), 0, 0}};
+        for (const FixedVector3& at : halves)
+            World()->AddChild(NewBox(1, 2, 4, at));
+        for (std::int32_t k = 0; k < others; ++k)
+            World()->AddChild(NewBox(0.25, 2, 3, {Units(3 + k), Units(3), 0}));
+        for (std::int32_t c = 1; c < World()->ChildCount(); ++c)
+            a->ConnectSurfaces(0, World()->ChildAt(c), 5);
+        EXPECT_EQ(a->FindSurface(0)->Uncovered(0), 0);
+        const Bytes bytes = WorldBytes(World());
+        ResetScene();
+        const std::int64_t before = ArrayElementVisits();
+        EXPECT_EQ(ReadBytes(bytes, [&](K_Stream* s) { return World()->ReadWriteWorld(s); }), 0);
+        const std::int64_t taken = ArrayElementVisits() - before;
+        const K_Surface* top = World()->ChildAt(0)->FindSurface(0);
+        EXPECT_NE(top, nullptr);
+        if (top) {
+            EXPECT_EQ(top->Connections(kRelationSibling)->Count(), others + 2);
+            EXPECT_EQ(top->Uncovered(0), 0);
+            EXPECT_EQ(top->Uncovered(1), 1);
+        }
+        ResetScene();
+        return taken;
+    };
+    const std::int64_t some = steps(150);
+    const std::int64_t twice = steps(300);
+    EXPECT_GE(some, 150);
+    EXPECT_LE(twice, 2 * some + some / 4);
 }
 
 }  // namespace

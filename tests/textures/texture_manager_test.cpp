@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/alert.h"
+#include "core/array.h"
 #include "core/file.h"
 #include "core/file_reference.h"
 #include "core/file_system_headless.h"
@@ -586,6 +587,73 @@ TEST_F(TextureTableTest, TheEndOfATransferTellsTheHookOfEveryRecordOfAnOwnedList
                                                                                 {&owner, brick}}));
     written_.SetOwner(nullptr);
     gTextureTransferEndedHook = nullptr;
+}
+
+// Reading a table looks each entry up by its number and its name, never through the records
+// before it: twice the entries, with twice the users that named them first (as the world's reader
+// makes them) and a name met twice, take at most twice the steps (array elements visited), where
+// a walk of the list for each entry made it four times.  The records keep their order.
+TEST_F(TextureTableTest, ATableIsReadInStepsLinearInItsEntries) {
+    const auto steps = [&](std::int32_t count) {
+        K_TextureList list;
+        EXPECT_EQ(list.Init(), 0);
+        Bytes entries;
+        std::vector<int> users(static_cast<std::size_t>(count));
+        std::vector<std::pair<std::int32_t, void*>> named;
+        for (std::int32_t i = 0; i < count; ++i) {
+            entries = Join({entries, Entry(Be32(i + 1), {Name("t" + std::to_string(i))})});
+            if (i % 2 == 0) named.emplace_back(i + 1, &users[static_cast<std::size_t>(i)]);
+        }
+        // The last entry names the first's texture again: merged into it.
+        entries = Join({entries, Entry(Be32(count + 1), {Name("t0")})});
+        const std::int64_t before = ArrayElementVisits();
+        EXPECT_EQ(ReadTable(Chunk("TXTB", entries), &list, named), 0);
+        const std::int64_t taken = ArrayElementVisits() - before;
+        // Those named first (the even ones) come first, then the rest in the table's order.
+        EXPECT_EQ(list.Count(), count);
+        for (std::int32_t i = 0; i < list.Count(); ++i) {
+            const std::int32_t half = (count + 1) / 2;
+            const std::int32_t entry = i < half ? 2 * i : 2 * (i - half) + 1;
+            EXPECT_EQ(list.RecordAt(i)->Name(), "t" + std::to_string(entry));
+        }
+        EXPECT_EQ(list.FindByName("t0")->ObjectUserCount(&users[0]), 1);
+        list.DisposeAll();
+        return taken;
+    };
+    const std::int64_t some = steps(400);
+    const std::int64_t twice = steps(800);
+    EXPECT_GE(some, 400);
+    EXPECT_LE(twice, 2 * some + some / 4);
+}
+
+// The list finds a record by name and by transfer number as those change, the first of a name
+// in list order, and loses a record as it leaves.
+TEST_F(TextureTableTest, TheListFindsRecordsByTheirNamesAndNumbersAsTheyChange) {
+    TextureRecord* a = NewRecord(&read_, "a");
+    TextureRecord* b = NewRecord(&read_, "b");
+    TextureRecord* c = NewRecord(&read_, "c");
+    b->SetName("a");
+    EXPECT_EQ(read_.FindByName("a"), a);
+    EXPECT_EQ(read_.FindByNameExcept("a", a), b);
+    EXPECT_EQ(read_.FindByName("b"), nullptr);
+    a->SetName("z");
+    EXPECT_EQ(read_.FindByName("a"), b);
+    a->SetName("a");
+    EXPECT_EQ(read_.FindByName("a"), a);  // still first in the list
+    c->SetTransferNumber(7);
+    a->SetTransferNumber(7);
+    EXPECT_EQ(read_.FindByTransferNumber(7), a);
+    a->SetTransferNumber(-1);
+    EXPECT_EQ(read_.FindByTransferNumber(7), c);
+    c->Dispose();
+    EXPECT_EQ(read_.FindByTransferNumber(7), nullptr);
+    EXPECT_EQ(read_.Count(), 2);
+    b->MakeUniqueName();
+    EXPECT_STREQ(b->Name(), "a 2");
+    EXPECT_EQ(read_.FindByName("a 2"), b);
+    read_.ReleaseAll(0);  // no record is held: all are let go
+    EXPECT_EQ(read_.Count(), 0);
+    EXPECT_EQ(read_.FindByName("a"), nullptr);
 }
 
 }  // namespace
