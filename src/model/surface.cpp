@@ -81,6 +81,7 @@ void K_Surface::Init(K_ModelObject* owner) {
 }
 
 void K_Surface::Dispose() {
+    DiscardUndoStepNamingPartOf(owner_, this);
     for (K_Array*& list : connections_)
         DestroyArray(list);
     if (frame_) frame_->Free();

@@ -42,6 +42,7 @@ void TextureRecord::SetDefaults() {
 }
 
 void TextureRecord::Dispose() {
+    if (gTextureUserHooks.releasing) gTextureUserHooks.releasing(this);
     if (list_) {
         const std::int32_t index = list_->FindPointer(this);
         if (index >= 0) list_->Delete(index);
