@@ -14,6 +14,7 @@
 #include "model/model_object.h"
 #include "model/object_node.h"
 #include "model/tracing_template.h"
+#include "model/undo.h"
 #include "model/view_record.h"
 #include "quake/writer/export_writer.h"
 
@@ -63,6 +64,8 @@ std::int32_t K_Document::Init(K_Object* owner) {
     templateWorld_->MakeWorld();
     visibleBars_ = 0;
     paneSwapMode_ = -1;
+    // A new document starts with nothing to undo.
+    BeginUndoStep(kUndoKindNone);
     // The glyph pictures are a display's: without one they stay null.
     const char glyphs[kGlyphCount] = {static_cast<char>(134), static_cast<char>(135),
                                       static_cast<char>(136), 'W'};

@@ -26,20 +26,20 @@ constexpr std::uint32_t kBlankCreator = FourCC("    ");
 
 // Asks the front document frame about its changes and closes it; false when it stays (the new
 // document is then abandoned).  The start-up frame is never replaced.
-bool ReplaceFrontFrame(bool withoutFile) {
+bool ReplaceFrontFrame() {
     K_FrameWindow* front = FrontFrameWindow();
     if (!front || front == gStartupFrame) return true;
     switch (front->AskSaveChanges()) {
         case 1:
-            if (withoutFile) ResetUndoStack();
             if (front->Save(front->IsUntitled() ? kSaveAsNew : kSaveOver) != 0) return false;
             break;
         case 2:
-            if (withoutFile) ResetUndoStack();
             break;
         default:
             return false;
     }
+    // Whatever replaces the document, its undo steps go before it does.
+    ResetUndoStack();
     front->Destroy();
     delete front;
     return true;
@@ -198,7 +198,7 @@ void OpenDocumentFile(K_File* file, std::int32_t mode) {
             OpenGalleryLibrary(file);
             return;
         }
-        if (!ReplaceFrontFrame(false)) {
+        if (!ReplaceFrontFrame()) {
             file->Destroy();
             return;
         }
@@ -211,7 +211,7 @@ void OpenDocumentFile(K_File* file, std::int32_t mode) {
             frame = RefuseFile(path);
         }
     } else {
-        if (!ReplaceFrontFrame(true)) return;
+        if (!ReplaceFrontFrame()) return;
         frame = NewDocumentFrame(mode, nullptr);
     }
     ShowNewFrame(frame);

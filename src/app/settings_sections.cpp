@@ -16,6 +16,7 @@
 #include "draw/draw_state.h"
 #include "model/light.h"
 #include "model/ruler_record.h"
+#include "model/undo.h"
 #include "ui/color_palette_pane.h"
 
 namespace {
@@ -252,6 +253,7 @@ void K_DefaultSettings::SetUnitDefaults(std::int32_t unitCode) {
 
 void K_DefaultSettings::Free() {
     if (rulers) {
+        DiscardUndoStepNaming(rulers);
         for (std::int32_t i = 0; i < rulers->Count(); ++i) {
             static_cast<RulerRecord*>(rulers->PointerAt(i))->Free();
         }

@@ -19,6 +19,7 @@
 #include "model/layer.h"
 #include "model/object_node.h"
 #include "model/ruler_record.h"
+#include "model/undo.h"
 #include "model/view_record.h"
 #include "ui/window_host.h"
 
@@ -143,16 +144,21 @@ void K_EditorWindow::Free() {
 
 void K_EditorWindow::ReleaseOwnParts() {
     FreeOwnPanes();
-    if (guideList_ && ownsGuideList_) guideList_->Destroy();
+    if (guideList_ && ownsGuideList_) DestroyOwnGuideList();
     guideList_ = nullptr;
     ownsGuideList_ = false;
+}
+
+void K_EditorWindow::DestroyOwnGuideList() {
+    DiscardUndoStepNaming(guideList_);
+    guideList_->Destroy();
 }
 
 void K_EditorWindow::UseGuideList(K_Array* list) {
     if (!list || list == guideList_) return;
     // Only a window's own list is destroyed, and only while no guide was put into it: its
     // records belong to the undo steps that listed them.
-    if (guideList_ && ownsGuideList_ && guideList_->Count() == 0) guideList_->Destroy();
+    if (guideList_ && ownsGuideList_ && guideList_->Count() == 0) DestroyOwnGuideList();
     guideList_ = list;
     ownsGuideList_ = false;
 }

@@ -371,6 +371,8 @@ private:
     void StepZoom(double factor);
     // The owned panes and the guide list.
     void ReleaseOwnParts();
+    // Destroys the window's own guide list, after an undo step that names it.
+    void DestroyOwnGuideList();
     // Keeps a shared part under its kind.
     void KeepSharedPart(std::int32_t kind, K_Object* part);
     // Binds the shared palettes, the layers palette and the Textures bar to this window.

@@ -65,9 +65,7 @@ void K_RulerPane::Destroy() {
     delete rangeMark_;
     originMark_ = rangeMark_ = nullptr;
     for (RulerRecord** owned : {&originRecord_, &rangeRecord_}) {
-        if (!*owned) continue;
-        DiscardRulerStepTargeting(*owned);
-        (*owned)->Free();
+        if (*owned) (*owned)->Free();  // an undo step that names it goes first
         *owned = nullptr;
     }
     K_Pane::Destroy();

@@ -115,6 +115,16 @@ std::int32_t K_TextureUndoRecord::AfterApply() {
     return 0;
 }
 
+bool K_TextureUndoRecord::Names(const void* thing) const {
+    if (texture_ == thing) return true;
+    for (const ObjectTexture& held : objects_) {
+        if (NamesObject(held.object, thing) || held.texture == thing) return true;
+        for (const FaceTexture& face : held.faces)
+            if (face.textures[0] == thing || face.textures[1] == thing) return true;
+    }
+    return K_ObjectUndoRecord::Names(thing);
+}
+
 K_UndoRecord* K_TextureUndoRecord::Clone() {
     auto* copy = new (std::nothrow) K_TextureUndoRecord;
     if (!copy) return nullptr;
@@ -212,6 +222,10 @@ std::int32_t K_ConnectUndoRecord::Apply() {
 std::int32_t K_ConnectUndoRecord::Invert() {
     actionCode_ = InverseActionCode(actionCode_);
     return 0;
+}
+
+bool K_ConnectUndoRecord::Names(const void* thing) const {
+    return NamesObject(other_, thing) || K_ObjectUndoRecord::Names(thing);
 }
 
 K_UndoRecord* K_ConnectUndoRecord::Clone() {
@@ -566,6 +580,10 @@ std::int32_t K_SliceUndoRecord::Invert() {
         actionCode_ = InverseActionCode(actionCode_);
     }
     return 0;
+}
+
+bool K_SliceUndoRecord::Names(const void* thing) const {
+    return (slice_ && slice_ == thing) || K_ObjectUndoRecord::Names(thing);
 }
 
 K_UndoRecord* K_SliceUndoRecord::Clone() {

@@ -152,6 +152,21 @@ K_UndoRecord* K_ObjectUndoRecord::FinishClone(K_ObjectUndoRecord* copy) const {
     return copy;
 }
 
+bool NamesObject(const K_ModelObject* object, const void* thing) {
+    return thing && object && (object == thing || object->Owner() == thing);
+}
+
+bool K_ObjectUndoRecord::Names(const void* thing) const {
+    if (NamesObject(target_, thing) || NamesObject(container_, thing)) return true;
+    for (std::int32_t i = 0; detachedChildren_ && i < detachedChildren_->Count(); ++i)
+        if (NamesObject(static_cast<K_ModelObject*>(detachedChildren_->PointerAt(i)), thing))
+            return true;
+    for (const K_Array* links : faceLinks_)
+        for (std::int32_t k = 0; links && k < links->Count(); ++k)
+            if (static_cast<const SelectionRef*>(links->PointerAt(k))->item == thing) return true;
+    return false;
+}
+
 std::int32_t K_ObjectUndoRecord::AttachTarget(K_ObjectNode* object) {
     target_ = object;
     if (container_ == object) container_ = nullptr;
@@ -317,6 +332,12 @@ std::int32_t K_TransformUndoRecord::Apply() {
     }
     placements_ = CopyPlacements();
     return K_PointEditUndoRecord::Apply();
+}
+
+bool K_TransformUndoRecord::Names(const void* thing) const {
+    for (std::int32_t i = 0; placements_ && i + 1 < placements_->Count(); i += 2)
+        if (NamesObject(static_cast<K_ModelObject*>(placements_->PointerAt(i)), thing)) return true;
+    return K_PointEditUndoRecord::Names(thing);
 }
 
 K_Array* K_TransformUndoRecord::CopyPlacements() const {

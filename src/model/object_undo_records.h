@@ -18,11 +18,15 @@
 #include "model/undo.h"
 
 class K_Array;
+class K_ModelObject;
 class K_ObjectNode;
 class K_Slice;
 class TextureRecord;
 
 const UndoRecordFamily& ObjectUndoFamily();
+
+// Whether a record that keeps `object` names `thing`: the object itself, or its model holder.
+bool NamesObject(const K_ModelObject* object, const void* thing);
 
 class K_ObjectUndoRecord : public K_UndoRecord {
 public:
@@ -34,6 +38,9 @@ public:
     std::int32_t AfterApply() override;
     // A plain record of the same mode.
     K_UndoRecord* Clone() override;
+    // The target, the saved container, the detached children, the linked objects, and the
+    // model holder of the target.
+    bool Names(const void* thing) const override;
 
     // Sets the target; a container equal to it is cleared.  0.
     std::int32_t AttachTarget(K_ObjectNode* object);
@@ -99,6 +106,7 @@ public:
     // 2 negates both triples; 20 exchanges them.
     std::int32_t Invert() override;
     K_UndoRecord* Clone() override;
+    bool Names(const void* thing) const override;
     void SetTransformValues(const FixedVector3& first, const FixedVector3& second);
 
 protected:
@@ -173,6 +181,7 @@ public:
     std::int32_t Apply() override;
     std::int32_t Invert() override;
     K_UndoRecord* Clone() override;
+    bool Names(const void* thing) const override;
     void SetOther(K_ObjectNode* object, std::int32_t polygon);
 
 private:
@@ -262,6 +271,7 @@ public:
     std::int32_t Apply() override;
     std::int32_t Invert() override;
     K_UndoRecord* Clone() override;
+    bool Names(const void* thing) const override;
     void SetSlice(K_Slice* slice) { slice_ = slice; }
     K_Slice* GetSlice() const { return slice_; }
     void SetPosition(Fixed x, Fixed y, Fixed z) { position_ = {x, y, z}; }
@@ -301,6 +311,8 @@ public:
     // holds another stays a child of the world, and solid).  0.
     std::int32_t AfterApply() override;
     K_UndoRecord* Clone() override;
+    // Also the applied texture and every object and texture saved for the way back.
+    bool Names(const void* thing) const override;
     void SetTexture(TextureRecord* texture, std::int16_t side);
 
 private:

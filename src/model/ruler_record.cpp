@@ -5,6 +5,7 @@
 #include "core/memory.h"
 #include "core/stream.h"
 #include "core/toolbox_records.h"
+#include "model/undo.h"
 
 RulerRecord* RulerRecord::New() {
     void* block = AllocateZeroed(sizeof(RulerRecord));
@@ -12,6 +13,7 @@ RulerRecord* RulerRecord::New() {
 }
 
 void RulerRecord::Free() {
+    DiscardUndoStepNaming(this);
     FreeBlock(this);
 }
 

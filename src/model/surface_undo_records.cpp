@@ -11,6 +11,7 @@
 #include "model/editable_surface.h"
 #include "model/model_object.h"
 #include "model/object_node.h"
+#include "model/object_undo_records.h"
 #include "model/ruler_record.h"
 
 namespace {
@@ -117,6 +118,13 @@ K_UndoRecord* K_SurfaceUndoRecord::Init() {
 K_UndoRecord* K_SurfaceUndoRecord::Clone() {
     auto* copy = new (std::nothrow) K_SurfaceUndoRecord;
     return copy ? copy->Init() : nullptr;
+}
+
+bool K_SurfaceUndoRecord::Names(const void* thing) const {
+    if (!thing) return false;
+    if (surface_ == thing || feature_ == thing) return true;
+    const K_Surface* surface = surface_ ? surface_ : (feature_ ? feature_->Owner() : nullptr);
+    return surface && (surface == thing || NamesObject(surface->Owner(), thing));
 }
 
 void K_SurfaceUndoRecord::SetTargets(K_EditableSurface* surface, K_EditableFeature* feature) {
@@ -374,6 +382,10 @@ std::int32_t K_SurfaceTextureUndoRecord::Apply() {
     surface_->SetTexture(texture_, side_);
     texture_ = read;
     return 0;
+}
+
+bool K_SurfaceTextureUndoRecord::Names(const void* thing) const {
+    return (texture_ && texture_ == thing) || K_SurfaceUndoRecord::Names(thing);
 }
 
 K_UndoRecord* K_SurfaceTextureUndoRecord::Clone() {
@@ -675,6 +687,10 @@ std::int32_t K_RulerUndoRecord::Invert() {
     return 0;
 }
 
+bool K_RulerUndoRecord::Names(const void* thing) const {
+    return thing && (target_ == thing || guideList_ == thing);
+}
+
 K_UndoRecord* K_RulerUndoRecord::Clone() {
     auto* copy = new (std::nothrow) K_RulerUndoRecord;
     if (!copy) return nullptr;
@@ -686,19 +702,4 @@ K_UndoRecord* K_RulerUndoRecord::Clone() {
     copy->offset_ = offset_;
     copy->SetGuide(axis_, orientation_, value_);
     return copy;
-}
-
-void DiscardRulerStepTargeting(const RulerRecord* record) {
-    const K_UndoStep* step = GetUndoStepOfKind(kUndoKindRulers);
-    if (!step || !record) return;
-    for (std::int32_t i = 0; i < step->Count(); ++i) {
-        const K_Array* list = step->ListAt(i);
-        for (std::int32_t j = 0; list && j < list->Count(); ++j) {
-            auto* action = static_cast<K_RulerUndoRecord*>(list->PointerAt(j));
-            if (action && action->GetTarget() == record) {
-                BeginUndoStep(kUndoKindNone);
-                return;
-            }
-        }
-    }
 }

@@ -25,12 +25,13 @@ const UndoRecordFamily& RulerUndoFamily();
 // A ruler record is about to be freed: when the current step is a ruler step (kind 4) that
 // targets it, the step goes (an empty step takes its place), so that UNDO never runs into the
 // freed record.  Nothing otherwise.
-void DiscardRulerStepTargeting(const RulerRecord* record);
 
 class K_SurfaceUndoRecord : public K_UndoRecord {
 public:
     K_UndoRecord* Init() override;
     K_UndoRecord* Clone() override;
+    // The surface, the feature, and the object (and model holder) that owns the surface.
+    bool Names(const void* thing) const override;
     void SetTargets(K_EditableSurface* surface, K_EditableFeature* feature);
     K_EditableSurface* Surface() const { return surface_; }
     K_EditableFeature* Feature() const { return feature_; }
@@ -193,6 +194,7 @@ class K_SurfaceTextureUndoRecord : public K_SurfaceUndoRecord {
 public:
     std::int32_t Apply() override;
     K_UndoRecord* Clone() override;
+    bool Names(const void* thing) const override;
     void SetTexture(TextureRecord* texture, std::int16_t side);
 
 private:
@@ -220,6 +222,8 @@ public:
     std::int32_t Apply() override;
     std::int32_t Invert() override;
     K_UndoRecord* Clone() override;
+    // The ruler record and the guide list.
+    bool Names(const void* thing) const override;
 
     void SetGuideList(K_Array* list) { guideList_ = list; }
     void SetPosition(Fixed offset) { offset_ = offset; }

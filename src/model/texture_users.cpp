@@ -3,6 +3,7 @@
 #include "model/model_object.h"
 #include "model/surface.h"
 #include "model/surface_feature.h"
+#include "model/undo.h"
 #include "textures/texture_record.h"
 #include "walk/model_holder.h"
 
@@ -58,6 +59,10 @@ const void* SceneOfFeature(void* user) {
     return surface ? SceneOfSurface(surface) : nullptr;
 }
 
+void ReleasingTexture(const TextureRecord* texture) {
+    DiscardUndoStepNaming(texture);
+}
+
 }  // namespace
 
 void InstallTextureUserHooks() {
@@ -71,4 +76,5 @@ void InstallTextureUserHooks() {
     gTextureUserHooks.replaceOnSurface = ReplaceOnSurface;
     gTextureUserHooks.replaceOnFeature = ReplaceOnFeature;
     gTextureUserHooks.bumpChangeStamp = BumpChangeStamp;
+    gTextureUserHooks.releasing = ReleasingTexture;
 }

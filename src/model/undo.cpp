@@ -77,6 +77,10 @@ K_UndoRecord* K_UndoRecord::Clone() {
     return copy ? copy->Init() : nullptr;
 }
 
+bool K_UndoRecord::Names(const void*) const {
+    return false;
+}
+
 void* K_UndoRecord::operator new(std::size_t size) {
     void* block = AllocateZeroed(size);
     if (!block) throw std::bad_alloc();
@@ -179,16 +183,20 @@ K_Array* K_UndoStep::AttachSurfaceTargets(void* surface, void* feature) {
 }
 
 std::int32_t K_UndoStep::Run() {
+    running_ = true;
     std::int32_t result = 0;
-    for (std::int32_t l = 0; l < Count(); ++l) {
+    for (std::int32_t l = 0; l < Count() && result == 0; ++l) {
         K_Array* list = ListAt(l);
-        if (list->Count() == 0) return kResultFailed;
+        if (list->Count() == 0) {
+            result = kResultFailed;
+            break;
+        }
         for (std::int32_t i = 0; i < list->Count(); ++i) {
             if (RecordAt(list, i)->Apply() != 0) break;
         }
         result = RecordAt(list, 0)->AfterApply();
-        if (result != 0) return result;
     }
+    running_ = false;
     return result;
 }
 
@@ -214,6 +222,18 @@ K_UndoRecord* K_UndoStep::FindRecord(std::int16_t code) const {
     return nullptr;
 }
 
+bool K_UndoStep::Names(const void* thing) const {
+    const auto listNames = [thing](const K_Array* list) {
+        for (std::int32_t i = 0; list && i < list->Count(); ++i)
+            if (const K_UndoRecord* record = RecordAt(list, i); record && record->Names(thing))
+                return true;
+        return false;
+    };
+    for (std::int32_t l = 0; l < Count(); ++l)
+        if (listNames(ListAt(l))) return true;
+    return listNames(templateList_);
+}
+
 std::int32_t K_UndoStep::CollectTargets(std::int32_t mask, K_Array* out) const {
     if (Count() == 0) return 0;
     const UndoRecordFamily* family = FamilyOfKind(kind_);
@@ -235,11 +255,23 @@ std::int32_t StartUndoStack() {
     return gUndoStack ? 0 : kArrayNoMemory;
 }
 
+namespace {
+
+// Takes the step at `index` out of the stack before freeing it: the things its records free on
+// the way ask the stack about its current step, which must no longer be this one.
+void DisposeStepAt(std::int32_t index) {
+    auto* step = static_cast<K_UndoStep*>(gUndoStack->PointerAt(index));
+    const void* none = nullptr;
+    gUndoStack->Set(index, &none);
+    if (step) step->Dispose();
+}
+
+}  // namespace
+
 void ResetUndoStack() {
     if (!gUndoStack) return;
-    for (std::int32_t i = 0; i < gUndoStack->Count(); ++i) {
-        if (auto* step = static_cast<K_UndoStep*>(gUndoStack->PointerAt(i))) step->Dispose();
-    }
+    for (std::int32_t i = 0; i < gUndoStack->Count(); ++i)
+        DisposeStepAt(i);
     gUndoStack->SetCount(0);
 }
 
@@ -253,11 +285,11 @@ K_UndoStep* BeginUndoStep(std::int32_t kind) {
     if (!gUndoStack && StartUndoStack() != 0) return nullptr;
     if (gUndoStack->Count() == 0) {
         if (gUndoStack->SetCount(1) != 0) return nullptr;
-    } else if (auto* previous = static_cast<K_UndoStep*>(gUndoStack->PointerAt(0))) {
-        previous->Dispose();
+        const void* none = nullptr;
+        gUndoStack->Set(0, &none);
+    } else {
+        DisposeStepAt(0);
     }
-    const void* none = nullptr;
-    gUndoStack->Set(0, &none);
 
     auto* step = new (std::nothrow) K_UndoStep;
     if (!step) return nullptr;
@@ -278,4 +310,10 @@ K_UndoStep* GetUndoStep() {
 K_UndoStep* GetUndoStepOfKind(std::int32_t kind) {
     K_UndoStep* step = GetUndoStep();
     return step && step->GetKind() == kind ? step : nullptr;
+}
+
+void DiscardUndoStepNaming(const void* thing) {
+    const K_UndoStep* step = GetUndoStep();
+    if (!thing || !step || step->IsRunning() || !step->Names(thing)) return;
+    BeginUndoStep(kUndoKindNone);
 }

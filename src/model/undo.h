@@ -127,6 +127,10 @@ public:
     virtual std::int32_t Invert();
     // A copy of everything Apply needs but the target; the base makes a fresh base record.
     virtual K_UndoRecord* Clone();
+    // Whether the record reaches `thing` when it runs or is freed: a target, or an object,
+    // surface, feature, texture, ruler record or guide list it keeps, or the model holder of
+    // its objects.  The base names nothing.
+    virtual bool Names(const void* thing) const;
 
     void SetActionCode(std::int16_t code) { actionCode_ = code; }
     std::int16_t GetActionCode() const { return actionCode_; }
@@ -192,6 +196,10 @@ public:
     // Appends each list's reported target to `out` when the step's kind is in `mask`; returns
     // the step's kind, or 0 when the step has no list.
     std::int32_t CollectTargets(std::int32_t mask, K_Array* out) const;
+    // Whether any record of the step (its template list included) names `thing`.
+    bool Names(const void* thing) const;
+    // True while Run applies the records.
+    bool IsRunning() const { return running_; }
 
     K_Array* ListAt(std::int32_t index) const { return static_cast<K_Array*>(PointerAt(index)); }
     K_Array* CurrentList() const { return currentList_; }
@@ -201,6 +209,7 @@ private:
     K_Array* currentList_ = nullptr;
     K_Array* templateList_ = nullptr;
     std::int32_t kind_ = 0;
+    bool running_ = false;
 };
 
 // The undo stack: only element 0, the current step, is used.  Null before StartUndoStack.
@@ -218,3 +227,10 @@ void ShutdownUndoStack();
 K_UndoStep* BeginUndoStep(std::int32_t kind);
 K_UndoStep* GetUndoStep();
 K_UndoStep* GetUndoStepOfKind(std::int32_t kind);
+
+// An undo step never outlives what it names.  Whatever frees a thing that the current step may
+// name (an object, a surface, a feature, a texture, a ruler record or guide list, or a model
+// holder with its objects) calls this first: when the step names the thing, an empty step of no
+// kind takes its place.  A step's own records free what they took out while the step runs or
+// is freed; that asks nothing.
+void DiscardUndoStepNaming(const void* thing);

@@ -42,6 +42,7 @@ void TextureRecord::SetDefaults() {
 }
 
 void TextureRecord::Dispose() {
+    if (gTextureUserHooks.releasing) gTextureUserHooks.releasing(this);
     if (list_) list_->Remove(this);
     for (K_Array* users : {objectUsers_, surfaceUsers_, featureUsers_})
         if (users) users->Destroy();

@@ -83,6 +83,8 @@ struct TextureUserHooks {
     const void* (*sceneOfObject)(void* object) = nullptr;
     const void* (*sceneOfSurface)(void* surface) = nullptr;
     const void* (*sceneOfFeature)(void* feature) = nullptr;
+    // The record is about to be freed: whatever above still names it (an undo step) lets go.
+    void (*releasing)(const TextureRecord* texture) = nullptr;
 };
 extern TextureUserHooks gTextureUserHooks;
 

@@ -2,6 +2,7 @@
 
 #include "core/result.h"
 #include "model/model_object.h"
+#include "model/undo.h"
 
 std::int32_t K_ModelHolder::Init(K_SceneHost* owner) {
     owner_ = owner;
@@ -9,8 +10,17 @@ std::int32_t K_ModelHolder::Init(K_SceneHost* owner) {
     return RemakeModel();
 }
 
-std::int32_t K_ModelHolder::RemakeModel() {
+void K_ModelHolder::FreeModel() {
+    // One question for the whole model: its objects, surfaces and features ask none on the way.
+    DiscardUndoStepNaming(this);
+    freeingModel_ = true;
     if (model_) model_->Dispose();
+    model_ = nullptr;
+    freeingModel_ = false;
+}
+
+std::int32_t K_ModelHolder::RemakeModel() {
+    FreeModel();
     changeStamp_ = 1;
     frameStamp_ = 0;
     nodeGeneration_ = 0;
@@ -22,8 +32,7 @@ std::int32_t K_ModelHolder::RemakeModel() {
 }
 
 void K_ModelHolder::Dispose() {
-    if (model_) model_->Dispose();
-    model_ = nullptr;
+    FreeModel();
     delete this;
 }
 

@@ -61,9 +61,15 @@ public:
     std::uint32_t NodeGeneration() const { return nodeGeneration_; }
     K_ModelObject* Model() const { return model_; }
     K_SceneHost* Owner() const { return owner_; }
+    // True while the whole model is being freed (Dispose, RemakeModel).
+    bool FreesModel() const { return freeingModel_; }
 
 private:
+    // Discards the undo step that names the model, then frees the model.
+    void FreeModel();
+
     K_SceneHost* owner_ = nullptr;
+    bool freeingModel_ = false;
     std::uint16_t changeStamp_ = 0;
     std::int16_t frameStamp_ = 0;
     std::uint32_t nodeGeneration_ = 0;

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,7 +22,11 @@
 #include "model/attachment_records.h"
 #include "model/layer.h"
 #include "model/object_node.h"
+#include "model/object_undo_records.h"
+#include "model/ruler_record.h"
+#include "model/surface_undo_records.h"
 #include "model/tracing_template.h"
+#include "model/undo.h"
 #include "model/view_record.h"
 #include "quake/writer/export_writer.h"
 #include "quake/writer/quake_entity.h"
@@ -492,6 +498,67 @@ TEST_F(DocumentTest, TheDesignBoxNeverShrinksAndSpansAtLeast300) {
     EXPECT_EQ(document->GrowDesignBox(document->World()), 0);
     document->GetDesignBox(&low, &high);
     EXPECT_EQ(low.x, Units(-400));
+}
+
+// An undo step never outlives its document.  After an edit, the document goes (File > Close, or
+// replaced by a file opened or dropped on the window), and the document that follows starts with
+// nothing to undo: Edit > Undo stands greyed, and no view's UNDO runs the old step into the freed
+// objects, guides or layers.  Each edit: a move, a deletion (its step holds the deleted box, whose
+// freeing asks the layers), a guide added.
+TEST_F(DocumentTest, NoUndoStepOutlivesItsDocument) {
+    RegisterUndoRecordFamily(kUndoKindObjects, &ObjectUndoFamily());
+    RegisterUndoRecordFamily(kUndoKindRulers, &RulerUndoFamily());
+    TempFolder folder;
+    WriteDocument(RichDocument().get(), folder, "RICH.MZW", kCompressionNone);
+    const std::function<void(K_Document*, K_ObjectNode*)> edits[] = {
+        [](K_Document*, K_ObjectNode* box) {
+            K_UndoStep* step = BeginUndoStep(kUndoKindObjects);
+            static_cast<K_PointEditUndoRecord*>(step->MakeRecord(ActMove))
+                ->SetPoints(0, 0, 0, Units(8), 0, 0);
+            step->AttachTargetToAll(box, nullptr, kUndoKindObjects);
+            step->Run();
+        },
+        [](K_Document*, K_ObjectNode* box) {
+            K_UndoStep* step = BeginUndoStep(kUndoKindObjects);
+            step->MakeRecord(ActRemove);
+            step->AttachTargetToAll(box, nullptr, kUndoKindObjects);
+            step->Run();
+        },
+        [](K_Document* document, K_ObjectNode*) {
+            K_UndoStep* step = BeginUndoStep(kUndoKindRulers);
+            static_cast<K_RulerUndoRecord*>(step->MakeRecord(ActAddGuide))
+                ->SetGuideList(document->SceneSettings()->Defaults()->rulers);
+            RulerRecord* guide = RulerRecord::New();
+            guide->Init();
+            guide->SetAxis(1);
+            step->AttachTargetToAll(guide, nullptr, kUndoKindRulers);
+            step->Run();
+        },
+    };
+    enum Road { kCloseThenNew, kFileInItsPlace };
+    for (const Road road : {kCloseThenNew, kFileInItsPlace}) {
+        for (std::size_t e = 0; e < std::size(edits); ++e) {
+            SCOPED_TRACE(testing::Message() << "road " << road << ", edit " << e);
+            DocumentPtr document = NewDocument();
+            edits[e](document.get(), AddBox(document.get(), 10, document->LayerAt(0)));
+            ASSERT_NE(GetUndoStep()->GetKind(), kUndoKindNone);
+            document.reset();
+            document = NewDocument();
+            if (road == kFileInItsPlace) {
+                ASSERT_EQ(ReadDocument(document.get(), folder, "RICH.MZW"), 0);
+            }
+            K_UndoStep* step = GetUndoStep();
+            EXPECT_TRUE(!step || step->GetKind() == kUndoKindNone) << "Edit > Undo enabled";
+            if (step && step->GetKind() != kUndoKindNone) {  // UNDO, as a view runs it
+                step->Invert();
+                step->Run();
+            }
+            BeginUndoStep(kUndoKindNone);
+        }
+    }
+    ShutdownUndoStack();
+    RegisterUndoRecordFamily(kUndoKindObjects, nullptr);
+    RegisterUndoRecordFamily(kUndoKindRulers, nullptr);
 }
 
 TEST_F(DocumentTest, DeletingAnObjectEndsItsEditorsButNotTheViews) {

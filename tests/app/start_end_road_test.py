@@ -14,8 +14,10 @@ time.  Then six starts, each with Alt+F4 pressed
 the palettes come up and take the keys, under the first load's progress window, between the two
 loads (the keys on a view of the frame, then of the disabled frame), under the second: each time
 the program ends by itself, with no hand to help it.  Then, with the galleries as they ship, a
-start, File > Close, which leaves the frame with no document, and Ctrl+N with no click: a new
-untitled document opens.  Then About chosen with the keys (Alt+A, Return): the About window stands
+start, a box drawn in the Top view and nudged twice with the arrow keys (Edit > Undo stands
+enabled), File > Close answered No, which leaves the frame with no document, and Ctrl+N with no
+click: a new untitled document opens, its Edit > Undo greyed, and Ctrl+Z in it leaves the program
+running (the closed document's undo step went with it).  Then About chosen with the keys (Alt+A, Return): the About window stands
 after Return's release, and after a lone Shift, and Escape ends it.  Last, Edit > Preferences..., the Rendering tab, a choice from its
 Shading list and, with no click between, Alt+F4: the dialog closes as Cancel closes it, and the
 setting is the one it was.
@@ -265,18 +267,62 @@ class StartEndRoad(RoadSession):
     def views(self):
         return [w.caption for w in self.s.describe(cls="MDIClient") if w.visible]
 
+    def undo_greyed(self):
+        """Whether the Edit menu's Undo item, its first row, is greyed, read from the screen while
+        the menu is open (the frame sets the items' states as it opens; the probe cannot read
+        another program's menus under Wine): black text where it is enabled, grey text and no
+        black where it is greyed.  The menu is closed again."""
+        self.open_menu(EDIT_TITLE, "Edit")
+        try:
+            left, top, right, _ = next(rect for cls, _, rect in self.s.top_windows()
+                                       if cls == "#32768")
+            row = self.screen_grab((left + 3, top + 3, right - 3, top + 19), "undo-row.ppm")
+        finally:
+            self.s.keys("Escape", "Escape")
+            wait_for("the Edit menu to close", lambda: not any(
+                cls == "#32768" for cls, _, _ in self.s.top_windows()), 10)
+        black = grey = 0
+        for colour, count in row.colours().items():
+            if max(colour) < 48:
+                black += count
+            elif 96 <= min(colour) and max(colour) <= 176 and max(colour) - min(colour) < 16:
+                grey += count
+        if black >= 10:
+            return False
+        if grey >= 10:
+            return True
+        raise RoadError("the Edit menu's Undo row shows neither black nor grey text (%d black, "
+                        "%d grey pixels)" % (black, grey))
+
+    def answer_no(self):
+        """Clicks the No of a question about the changes, when one shows."""
+        no = next((w for w in self.s.describe(caption=CARD_CAPTION)
+                   if w.cls == "Button" and w.caption == "&No"), None)
+        if no:
+            self.s.click(*no.centre())
+
     def ctrl_n_after_close(self):
         self.ship_galleries()
         self.start_program()
         wait_for("the first document's Top view", lambda: "Top View" in self.views(), 60)
-        # A click in the Top view gives it the keys, as work in it does; the close takes them.
+        # A box drawn with the Rectangle tool and nudged twice: an edit to undo.  The work in
+        # the Top view gives it the keys; the close takes them.
         pane = self.p.view_pane(FRAME_UNTITLED, "Top View")
-        self.s.click(pane.rect[0] + 40, pane.rect[1] + 40)
+        self.s.click(*self.p.tool_button(4, 0))
+        self.s.drag((pane.rect[0] + 60, pane.rect[1] + 60),
+                    (pane.rect[0] + 140, pane.rect[1] + 120))
         self.s.wait_for_keys(FRAME_UNTITLED, "the Top view", lambda r: r.get("mdi-active") and
                              r["mdi-active"][1] == "Top View")
+        self.s.keys("Right", "Right")
+        if self.undo_greyed():
+            raise RoadError("Edit > Undo is greyed after a box was drawn and nudged")
         self.open_menu(FILE_TITLE, "File")
         self.s.keys("Down", "Down", "Down", "Return")
-        wait_for("the document to close", lambda: "Top View" not in self.views(), 20)
+
+        def closed():
+            self.answer_no()
+            return "Top View" not in self.views()
+        wait_for("the document to close", closed, 20, step=0.5)
         self.s.wait_for_keys(FRAME_UNTITLED, "the frame with no document",
                              lambda r: r.get("active") and r["active"][0] == FRAME_CLASS
                              and not r.get("menu-mode"))
@@ -286,7 +332,16 @@ class StartEndRoad(RoadSession):
         except RoadError:
             raise RoadError("Ctrl+N in the frame File > Close left with no document opens "
                             "none; the keys go to %s" % self.where_keys_go())
-        log("Ctrl+N in the frame with no document opens a new one")
+        if not self.undo_greyed():
+            raise RoadError("Edit > Undo stands enabled in the new document after File > Close "
+                            "of an edited one")
+        self.s.keys("ctrl+z")
+        time.sleep(2.0)
+        if not self.s.running():
+            raise RoadError("Ctrl+Z in the new document after File > Close of an edited one "
+                            "ended the program (status %s)" % self.s.program.returncode)
+        log("Ctrl+N in the frame with no document opens a new one, its Edit > Undo greyed; "
+            "Ctrl+Z leaves the program running")
 
     # -- 4. About chosen with the keys --
 

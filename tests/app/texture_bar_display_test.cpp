@@ -25,6 +25,8 @@
 #include "draw/port_win32.h"
 #include "gui_harness.h"
 #include "model/model_object.h"
+#include "model/object_undo_records.h"
+#include "model/undo.h"
 #include "textures/texture_list.h"
 #include "textures/texture_record.h"
 #include "textures_bar_fixture.h"
@@ -404,7 +406,12 @@ TEST_F(TexturesBarDisplay, TheTextureMenuRemovesAndDuplicatesTheSelectedTexture)
     EXPECT_EQ(textures->Count(), 1);
     EXPECT_EQ(document_->SelectedTextureRecord(), brick);
     EXPECT_EQ(info_->Swatch(), list_->GetSelectedSwatch());
-    // A record held twice loses its cell but stays.
+    // A record held twice loses its cell but stays; the undo step that names it goes all the
+    // same, so that no UNDO puts it back on objects of a document that no longer lists it.
+    RegisterUndoRecordFamily(kUndoKindObjects, &ObjectUndoFamily());
+    K_UndoStep* step = BeginUndoStep(kUndoKindObjects);
+    static_cast<K_TextureUndoRecord*>(step->MakeRecord(ActTexture))->SetTexture(brick, 1);
+    step->AttachTargetToAll(document_->World(), nullptr, kUndoKindObjects);
     brick->holdCount = 2;
     EXPECT_EQ(removeAnswering("Remove"),
               "Remove texture \"BRICK\"?  Objects using this "
@@ -413,6 +420,9 @@ TEST_F(TexturesBarDisplay, TheTextureMenuRemovesAndDuplicatesTheSelectedTexture)
     EXPECT_EQ(textures->Count(), 1);
     EXPECT_EQ(brick->holdCount, 2);
     EXPECT_EQ(document_->SelectedTexture(), nullptr);
+    EXPECT_EQ(GetUndoStepOfKind(kUndoKindObjects), nullptr);
+    BeginUndoStep(kUndoKindNone);
+    RegisterUndoRecordFamily(kUndoKindObjects, nullptr);
     brick->holdCount = 0;
 }
 

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -714,6 +715,67 @@ TEST_F(ObjectUndoTest, AnObjectsTextureReachesEveryFaceAndLeavesItWhereItIsFiled
     // The document goes before the textures it uses.
     TearDown();
     SetUp();
+}
+
+// An undo step never outlives what it names.  A step moves `loose` and `inner` and gives them
+// the sky in place of the wall; whatever frees a thing the step names (one of its objects, the
+// group that holds one, a texture it applied or saved, the whole model) takes the step with it,
+// so that UNDO finds nothing to run into freed memory.  Freeing what it does not name keeps it.
+TEST_F(ObjectUndoTest, FreeingWhatTheStepNamesTakesTheStepWithIt) {
+    struct Textures {
+        std::unique_ptr<TestTexture> wall, sky, other;
+    };
+    struct FreeCase {
+        const char* what;
+        bool named;
+        std::function<void(Scene&, Textures&, K_Document*)> free;
+    };
+    const auto removeTexture = [](std::unique_ptr<TestTexture>& texture) {
+        texture->record->DetachUsers();  // the Textures bar's Remove
+        texture.reset();
+    };
+    const FreeCase cases[] = {
+        {"an object it moved", true,
+         [](Scene& s, Textures&, K_Document*) { s.loose->DeleteFromParent(); }},
+        {"the group of an object it moved", true,
+         [](Scene& s, Textures&, K_Document*) { s.outer->DeleteFromParent(); }},
+        {"the texture it saved", true,
+         [&](Scene&, Textures& t, K_Document*) { removeTexture(t.wall); }},
+        {"the texture it applied", true,
+         [&](Scene&, Textures& t, K_Document*) { removeTexture(t.sky); }},
+        {"the whole model", true,
+         [](Scene&, Textures&, K_Document* document) { document->Holder()->RemakeModel(); }},
+        {"an object it did not touch", false,
+         [](Scene& s, Textures&, K_Document*) { s.neighbour->DeleteFromParent(); }},
+        {"a texture it never used", false,
+         [&](Scene&, Textures& t, K_Document*) { removeTexture(t.other); }},
+    };
+    for (const FreeCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Textures t{std::make_unique<TestTexture>("wall", true),
+                   std::make_unique<TestTexture>("sky1", true),
+                   std::make_unique<TestTexture>("other", true)};
+        for (K_ObjectNode* node : {s_.loose, s_.inner})
+            node->SetTexture(t.wall->record, 1);
+        K_UndoStep* step = BeginUndoStep(kUndoKindObjects);
+        Points(static_cast<K_PointEditUndoRecord*>(step->MakeRecord(ActMove)), {}, U3(0, 5, 0));
+        static_cast<K_TextureUndoRecord*>(step->MakeRecord(ActTexture))
+            ->SetTexture(t.sky->record, 1);
+        step->AttachTargetToAll(s_.loose, nullptr, kUndoKindObjects);
+        step->AttachTargetToAll(s_.inner, nullptr, kUndoKindObjects);
+        ASSERT_EQ(step->Run(), 0);
+
+        c.free(s_, t, document_);
+        K_UndoStep* kept = GetUndoStepOfKind(kUndoKindObjects);
+        EXPECT_EQ(kept != nullptr, !c.named);
+        if (kept) {  // UNDO, as the design view runs it
+            kept->Invert();
+            EXPECT_EQ(kept->Run(), 0);
+        }
+        // The document and its step go before the textures they use.
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(ObjectUndoTest, ModeZeroLeavesTheChildrenInPlace) {

@@ -401,14 +401,54 @@ TEST_F(SurfaceUndoTest, FreeingARecordTheRulerStepTargetsDiscardsTheStep) {
     step->AttachTargetToAll(origin, nullptr, kUndoKindRulers);
     ASSERT_EQ(step->Run(), 0);
 
-    DiscardRulerStepTargeting(other);
+    other->Free();
     EXPECT_EQ(GetUndoStep(), step) << "a record the step does not target leaves it";
-    DiscardRulerStepTargeting(origin);
+    origin->Free();  // UNDO now has nothing to run into it
     ASSERT_NE(GetUndoStep(), nullptr);
     EXPECT_EQ(GetUndoStep()->GetKind(), kUndoKindNone);
-    origin->Free();  // UNDO now has nothing to run into it
     EXPECT_EQ(GetUndoStepOfKind(kUndoKindRulers), nullptr);
-    other->Free();
+}
+
+// A surface editor's step never outlives what it names: freeing the feature it moved, the
+// object whose face holds it, or the whole model takes the step with it; freeing another
+// feature keeps it, and UNDO still runs.
+TEST_F(SurfaceUndoTest, FreeingWhatTheSurfaceStepNamesTakesTheStepWithIt) {
+    const auto freeFeature = [](SurfaceScene& s, std::int32_t i) {
+        s.surface->RemoveFeature(s.features[i], s.surface->FeatureListOf(s.features[i]));
+        s.features[i]->Dispose();
+    };
+    const struct {
+        const char* what;
+        bool named;
+        std::function<void(SurfaceScene&, K_Document*)> free;
+    } cases[] = {
+        {"the feature it moved", true, [&](SurfaceScene& s, K_Document*) { freeFeature(s, 1); }},
+        {"the object of its face", true,
+         [](SurfaceScene& s, K_Document*) {
+             static_cast<K_ObjectNode*>(s.surface->Owner())->DeleteFromParent();
+         }},
+        {"the whole model", true,
+         [](SurfaceScene&, K_Document* document) { document->Holder()->RemakeModel(); }},
+        {"another feature", false, [&](SurfaceScene& s, K_Document*) { freeFeature(s, 2); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        K_UndoStep* step = BeginUndoStep(kUndoKindSurfaces);
+        static_cast<K_SurfacePointUndoRecord*>(step->MakeRecord(ActMove))
+            ->SetPoints(0, 0, Units(2), Units(3));
+        step->AttachSurfaceTargets(s_.surface, s_.features[1]);
+        ASSERT_EQ(step->Run(), 0);
+
+        c.free(s_, document_);
+        K_UndoStep* kept = GetUndoStepOfKind(kUndoKindSurfaces);
+        EXPECT_EQ(kept != nullptr, !c.named);
+        if (kept) {  // UNDO, as the surface editor runs it
+            kept->Invert();
+            EXPECT_EQ(kept->Run(), 0);
+        }
+        TearDown();
+        SetUp();
+    }
 }
 
 TEST_F(SurfaceUndoTest, TheKindsHaveNoRecordForTheListedCodes) {
