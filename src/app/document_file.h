@@ -42,6 +42,9 @@ inline constexpr std::int32_t kTransferReadOnly = 7;
 // The file is not a document (it does not begin with the document's outer tag): nothing was
 // read from it.
 inline constexpr std::int32_t kTransferForeign = 8;
+// The document is past the bound of what one read may take (LastMemoryRefusal gives the
+// figures).
+inline constexpr std::int32_t kTransferPastBound = 9;
 
 // What the file commands need of a document frame.
 class K_DocumentFileHost {

@@ -158,7 +158,7 @@ public:
     // this is some 80,000 boxes or 50,000 entities, far above the largest real level (about
     // 6,000 objects) and the 64,000 boxes of the largest imports tried, while the inflated
     // bodies below and this together stay within some 640 MB whatever the file holds.
-    static constexpr std::int64_t kMostReadCost = std::int64_t{320} << 20;
+    static constexpr std::int64_t kMostReadCost = std::int64_t{512} << 20;
     // What all the compressed parts of one read may inflate to together, whether they come one
     // after another or one inside another.  An imported brush takes about 2 KB of the body (its
     // mesh and each face's texture, alignment and kept plane), so this holds the cost bound of
@@ -172,6 +172,19 @@ public:
     // builds and how deep its compressed parts may nest.  Objects are counted, not bounded: the
     // cost holds them.
     static ReadLimits ReadLimitsOfOneRead();
+    // Narrows ReadLimitsOfOneRead while it lasts, so that a test meets the bound with a small
+    // document.
+    class ScopedReadLimits {
+    public:
+        explicit ScopedReadLimits(const ReadLimits& limits);
+        ~ScopedReadLimits();
+        ScopedReadLimits(const ScopedReadLimits&) = delete;
+        ScopedReadLimits& operator=(const ScopedReadLimits&) = delete;
+
+    private:
+        const ReadLimits* saved_;
+        ReadLimits limits_;
+    };
     // The object's texture chunk 'PLTX': the transfer numbers of its inner and outer textures
     // (each only when set).  0 or the first failure.
     std::int32_t ReadWriteTextures(K_Stream* stream);
