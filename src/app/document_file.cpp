@@ -14,6 +14,7 @@
 #include "core/file_system.h"
 #include "core/four_char_code.h"
 #include "core/progress.h"
+#include "core/read_budget.h"
 #include "core/result.h"
 
 namespace {
@@ -79,6 +80,8 @@ std::int32_t CodeOfResult(std::int32_t result, std::int32_t code) {
             return kTransferNoMemory;
         case kResultCancelled:
             return kTransferCancelled;
+        case kResultPastBound:
+            return kTransferPastBound;
         default:
             return kTransferError;
     }
@@ -343,6 +346,14 @@ std::int32_t OpenDocumentByMode(K_DocumentFileHost& frame, std::int32_t mode,
             AlertWithName("There was not enough memory to load \"%s.\"", name);
             restore();
             return 1;
+        case kTransferPastBound: {
+            frame.SetFrameTitle(savedTitle);
+            char text[kTextSize];
+            PastBoundText(name, text, kTextSize);
+            ShowAlert(text);
+            restore();
+            return 1;
+        }
         case kTransferForeign: {
             char path[kMaxPathLength] = {};
             file->FullPathText(path);

@@ -135,7 +135,10 @@ std::int32_t K_DocumentFrame::InitContents(std::int32_t mode, K_File* file) {
     // next Save asks for a name; only a cancelled choice gives up the frame.
     std::int32_t code = 0;
     if (OpenDocumentByMode(*this, mode, &code) == 0) return 1;
-    return code == kTransferNoMemory || code == kTransferError || code == kTransferForeign ? 1 : 0;
+    return code == kTransferNoMemory || code == kTransferError || code == kTransferForeign ||
+                   code == kTransferPastBound
+               ? 1
+               : 0;
 }
 
 void K_DocumentFrame::NewDocument(std::int32_t kind) {

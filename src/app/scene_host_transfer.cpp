@@ -98,7 +98,9 @@ std::int32_t K_SceneHost::ReadWrite(K_Stream* stream) {
     // One budget for the whole read, however many compressed parts the document holds.
     ReadBudget budget(K_ModelObject::ReadLimitsOfOneRead());
     const ReadBudgetScope budgetScope(stream, &budget);
-    const std::int32_t result = TransferDocumentBody(stream);
+    std::int32_t result = TransferDocumentBody(stream);
+    // A read its memory share stopped failed for the document's size, not the machine's memory.
+    if (result != 0 && budgetScope.Budget()->IsPastMemory()) result = kResultPastBound;
     if (result == 0) {
         ReceiveCommand(nullptr, kNoticeEvent, kNoticeDocumentRead, 0);
     } else {

@@ -1,8 +1,34 @@
 #include "core/read_budget.h"
 
+#include <cstdio>
+
 #include "core/stream.h"
 
+namespace {
+
+thread_local MemoryRefusal tLastRefusal;
+
+std::int64_t Megabytes(std::int64_t bytes) {
+    return bytes >> 20;
+}
+
+}  // namespace
+
+MemoryRefusal LastMemoryRefusal() {
+    return tLastRefusal;
+}
+
+void PastBoundText(const char* name, char* text, std::int32_t size) {
+    const MemoryRefusal refusal = LastMemoryRefusal();
+    std::snprintf(text, static_cast<std::size_t>(size),
+                  "\"%s\" is past the bound of one document: reading it takes more than %lld MB "
+                  "of memory, and one document may take at most %lld MB.",
+                  name, static_cast<long long>(Megabytes(refusal.refusedAtBytes)),
+                  static_cast<long long>(Megabytes(refusal.mostBytes)));
+}
+
 bool ReadBudget::Hold(std::int64_t* used, std::int64_t more, std::int64_t most) {
+    if (IsSpent()) spent_ = true;
     if (spent_ || more <= 0) return !spent_;
     // The sum is made only within the share, so that it cannot wrap round.
     if (more > most - *used) {
@@ -30,11 +56,35 @@ bool ReadBudget::TakeObject() {
 }
 
 bool ReadBudget::TakeCost(std::int64_t bytes) {
-    return Hold(&costBytes_, bytes, limits_.costBytes);
+    if (!Hold(&costBytes_, bytes, limits_.costBytes)) return false;
+    if (meter_.running && !meter_.running->Admits(bytes)) spent_ = true;
+    return !spent_;
+}
+
+bool ReadBudget::IsPastMemory() const {
+    return (meter_.running && meter_.running->IsPassed()) || memoryRefusedAtBytes_ > 0;
+}
+
+std::int64_t ReadBudget::MemoryPeakBytes() const {
+    return meter_.running ? meter_.running->PeakBytes() : memoryPeakBytes_;
+}
+
+std::int64_t ReadBudget::MemoryRefusedAtBytes() const {
+    return meter_.running ? meter_.running->RefusedAtBytes() : memoryRefusedAtBytes_;
+}
+
+void ReadBudget::SetMeter(ReadMeter* meter) {
+    // What the meter counted stays with the budget once it stops.
+    if (meter_.running) {
+        memoryPeakBytes_ = meter_.running->PeakBytes();
+        memoryRefusedAtBytes_ = meter_.running->RefusedAtBytes();
+        if (meter_.running->IsPassed()) spent_ = true;
+    }
+    meter_.running = meter;
 }
 
 bool ReadBudget::EnterPart() {
-    if (spent_) return false;
+    if (IsSpent()) return false;
     if (openParts_ >= limits_.partDepth) {
         spent_ = true;
         return false;
@@ -51,10 +101,22 @@ ReadBudgetScope::ReadBudgetScope(K_Stream* stream, ReadBudget* budget) : stream_
     if (!stream_ || stream_->Budget()) return;
     stream_->SetBudget(budget);
     installed_ = true;
+    if (!budget || budget->Limits().memoryBytes == INT64_MAX) return;
+    meter_.emplace(budget->Limits().memoryBytes);
+    metered_ = budget;
+    metered_->SetMeter(&*meter_);
+    meter_->Start();
 }
 
 ReadBudgetScope::~ReadBudgetScope() {
-    if (installed_) stream_->SetBudget(nullptr);
+    if (!installed_) return;
+    if (meter_) {
+        meter_->Stop();
+        metered_->SetMeter(nullptr);
+        if (metered_->IsPastMemory())
+            tLastRefusal = {metered_->MemoryRefusedAtBytes(), meter_->MostBytes()};
+    }
+    stream_->SetBudget(nullptr);
 }
 
 ReadBudget* ReadBudgetScope::Budget() const {

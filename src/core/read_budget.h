@@ -7,10 +7,19 @@
 // memory of everything the read makes (its cost, charged before it is made wherever its counts
 // tell it) count against the one budget of the read, wherever they stand and in whatever order
 // they come, and the first share passed ends the read.  The stream carries the budget
-// (K_Stream::Budget), and a stream inflated from it carries the same one.  Portable.
+// (K_Stream::Budget), and a stream inflated from it carries the same one.
+//
+// The memory share is not charged by the readers: a ReadMeter (core/read_meter.h) counts every
+// block the reading thread takes while the read lasts, whoever takes it, so that no reader can
+// be left out of it.  A cost charged from a chunk's counts (TakeCost) is then also asked of the
+// meter before the memory is taken, so that a huge shape stops the read before it is made.
+// Portable.
 #pragma once
 
 #include <cstdint>
+#include <optional>
+
+#include "core/read_meter.h"
 
 class K_Stream;
 
@@ -20,7 +29,8 @@ struct ReadLimits {
     std::int64_t blockBytes = INT64_MAX;       // the blocks the reader keeps whole (names, data)
     std::int64_t attachmentBytes = INT64_MAX;  // the attachment lists it keeps
     std::int64_t objects = INT64_MAX;          // objects and groups made
-    std::int64_t costBytes = INT64_MAX;        // the memory of what the read makes, all told
+    std::int64_t costBytes = INT64_MAX;        // the estimated memory of what the read makes
+    std::int64_t memoryBytes = INT64_MAX;      // the memory the read really holds, metered
     std::int32_t partDepth = INT32_MAX;        // compressed parts open one inside another
 };
 
@@ -41,7 +51,16 @@ public:
     void LeavePart();
 
     // Some share was passed: the read is refused.
-    bool IsSpent() const { return spent_; }
+    bool IsSpent() const { return spent_ || (meter_.running && meter_.running->IsPassed()); }
+    // The memory share was passed (by the meter or a cost asked of it): the read is refused for
+    // its size, not for a damaged or short file.
+    bool IsPastMemory() const;
+    // What the read held at its most, and what it would have held where the memory share
+    // refused it (0 while it holds), as the meter counted them.
+    std::int64_t MemoryPeakBytes() const;
+    std::int64_t MemoryRefusedAtBytes() const;
+    // The meter that counts the read while a ReadBudgetScope runs it; null otherwise.
+    void SetMeter(ReadMeter* meter);
     const ReadLimits& Limits() const { return limits_; }
     std::int64_t InflatedBytes() const { return inflatedBytes_; }
     std::int64_t BlockBytes() const { return blockBytes_; }
@@ -52,7 +71,18 @@ public:
 private:
     bool Hold(std::int64_t* used, std::int64_t more, std::int64_t most);
 
+    // A copy of a budget shares no running meter.
+    struct MeterLink {
+        MeterLink() = default;
+        MeterLink(const MeterLink&) {}
+        MeterLink& operator=(const MeterLink&) { return *this; }
+        ReadMeter* running = nullptr;
+    };
+
     ReadLimits limits_;
+    MeterLink meter_;
+    std::int64_t memoryPeakBytes_ = 0;
+    std::int64_t memoryRefusedAtBytes_ = 0;
     std::int64_t inflatedBytes_ = 0;
     std::int64_t blockBytes_ = 0;
     std::int64_t attachmentBytes_ = 0;
@@ -62,8 +92,21 @@ private:
     bool spent_ = false;
 };
 
+// The figures of the last read on this thread that its memory share refused, for the alert
+// that names them: what the read would have held where it was stopped, and the bound.  Both 0
+// when no read was refused.
+struct MemoryRefusal {
+    std::int64_t refusedAtBytes = 0;
+    std::int64_t mostBytes = 0;
+};
+MemoryRefusal LastMemoryRefusal();
+
+// The text of the alert for a document or item `name` that a read refused for its size.
+void PastBoundText(const char* name, char* text, std::int32_t size);
+
 // Gives `stream` the budget while the scope lasts, unless it already carries one (a read inside
-// a read counts against the outer one); the stream is left as it was afterwards.
+// a read counts against the outer one); the stream is left as it was afterwards.  A budget with
+// a memory share is metered on the calling thread while the scope lasts.
 class ReadBudgetScope {
 public:
     ReadBudgetScope(K_Stream* stream, ReadBudget* budget);
@@ -77,4 +120,6 @@ public:
 private:
     K_Stream* stream_;
     bool installed_ = false;
+    ReadBudget* metered_ = nullptr;
+    std::optional<ReadMeter> meter_;
 };

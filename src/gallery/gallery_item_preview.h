@@ -16,6 +16,8 @@ struct ItemPreview {
     K_ModelObject* featureHolder = nullptr;  // the prism of a feature item, else null
     std::int32_t objects = 0;                // objects added to the root
     std::int32_t features = 0;               // features added to the holder's last surface
+    // The item is past the bound of one read (LastMemoryRefusal gives the figures).
+    bool pastBound = false;
 };
 
 // Reads the chunks after an item's kind tag into `preview` (its root and feature holder set):

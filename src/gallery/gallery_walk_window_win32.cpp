@@ -12,7 +12,9 @@
 #include "app/frame_window.h"
 #include "app/settings.h"
 #include "app/subsystems.h"
+#include "core/alert.h"
 #include "core/file.h"
+#include "core/read_budget.h"
 #include "core/stream.h"
 #include "gallery/gallery_item_menu.h"
 #include "gallery/gallery_item_pane.h"
@@ -237,6 +239,12 @@ void K_GalleryWalkWindow::OpenLibraryItem(std::int32_t index) {
     if (!host || !ReadGalleryItem(host, library_, LibraryFileObject(), index, &preview)) return;
     shownRoot_ = preview.root;
     featureHolder_ = preview.featureHolder;
+    if (preview.pastBound) {
+        const K_LibraryItem* item = library_ ? library_->ItemAt(index) : nullptr;
+        char text[512];
+        PastBoundText(item && item->Name() ? item->Name() : "", text, sizeof text);
+        ShowAlert(text);
+    }
     host->FillControllerRecord(this);
     ApplySettings(host->Settings(), 1);
     if (grid_)

@@ -11,7 +11,12 @@ const ReadLimits* gNarrowedLimits = nullptr;
 }  // namespace
 
 ReadLimits DocumentGrowthLimits() {
-    return gNarrowedLimits ? *gNarrowedLimits : K_ModelObject::ReadLimitsOfOneRead();
+    if (gNarrowedLimits) return *gNarrowedLimits;
+    // A read is held to its bound by what it really takes; a document that grows, by the
+    // estimate of what its read will take, which never says less (model/read_cost.h).
+    ReadLimits limits = K_ModelObject::ReadLimitsOfOneRead();
+    limits.costBytes = K_ModelObject::kMostReadCost;
+    return limits;
 }
 
 ScopedDocumentGrowthLimits::ScopedDocumentGrowthLimits(const ReadLimits& limits)

@@ -157,13 +157,16 @@ public:
     // over 55,000 entities, where a Quake level has at most a few thousand; the cost share below
     // ends a read of as many such entities first.
     static constexpr std::int64_t kMostAttachmentBytes = std::int64_t{128} << 20;
-    // The memory all that one read of a document or a library item builds may take (see
-    // model/read_cost.h): its objects, their shapes, surfaces and features, and the lists and
-    // blocks they keep.  A box costs about 5 KB, an imported entity with its lists about 7 KB:
-    // this is some 80,000 boxes or 50,000 entities, far above the largest real level (about
-    // 6,000 objects) and the 64,000 boxes of the largest imports tried, while the inflated
-    // bodies below and this together stay within some 640 MB whatever the file holds.
-    static constexpr std::int64_t kMostReadCost = std::int64_t{320} << 20;
+    // The memory one read of a document or a library item may hold (ReadLimits::memoryBytes):
+    // what the reading thread takes while the read lasts, counted where memory is taken
+    // (core/read_meter.h), whatever reader takes it, the inflated body included.  Measured,
+    // 100,000 boxes drawn apart hold about 470 MB and 40,000 brushes and entities of an imported
+    // level with their keys about 320 MB (LibreQuake's lqdm5 holds 7,149 objects), while every
+    // hostile form tried is refused at this bound within some 640 MB of the process, so that
+    // one read keeps inside the 32-bit program's address space.  A command that grows a
+    // document is held to the same bound by the estimate of model/read_cost.h, which never says
+    // less than the read of the same document holds.
+    static constexpr std::int64_t kMostReadCost = std::int64_t{512} << 20;
     // What all the compressed parts of one read may inflate to together, whether they come one
     // after another or one inside another.  An imported brush takes about 2 KB of the body (its
     // mesh and each face's texture, alignment and kept plane), so this holds the cost bound of
@@ -173,10 +176,24 @@ public:
     // never nests one, and each level holds its inflated body while the next one is read.
     static constexpr std::int32_t kMostCompressedPartDepth = 8;
     // The budget of one read of a document or a library item (core/read_budget.h): the bytes
-    // all its compressed parts inflate to, the blocks and lists above, the cost of what it
-    // builds and how deep its compressed parts may nest.  Objects are counted, not bounded: the
-    // cost holds them.
+    // all its compressed parts inflate to, the blocks and lists above, the memory it holds
+    // (metered) and how deep its compressed parts may nest.  Objects are counted, not bounded:
+    // the memory holds them, and the estimate's share is left open (a document that grows is
+    // held to kMostReadCost by it: model/document_growth.h).
     static ReadLimits ReadLimitsOfOneRead();
+    // Narrows ReadLimitsOfOneRead while it lasts, so that a test meets the bound with a small
+    // document.
+    class ScopedReadLimits {
+    public:
+        explicit ScopedReadLimits(const ReadLimits& limits);
+        ~ScopedReadLimits();
+        ScopedReadLimits(const ScopedReadLimits&) = delete;
+        ScopedReadLimits& operator=(const ScopedReadLimits&) = delete;
+
+    private:
+        const ReadLimits* saved_;
+        ReadLimits limits_;
+    };
     // The object's texture chunk 'PLTX': the transfer numbers of its inner and outer textures
     // (each only when set).  0 or the first failure.
     std::int32_t ReadWriteTextures(K_Stream* stream);

@@ -214,6 +214,7 @@ ShapeCounts K_ModelObject::ShapeCountsOfRead() const {
     } else if (IsMesh() && meshVertices_ && meshPolygons_) {
         counts.vertices = meshVertices_->Count();
         counts.polygons = meshPolygons_->Count();
+        counts.lists = counts.polygons;
         for (std::int32_t p = 0; p < meshPolygons_->Count(); ++p) {
             const auto* indices = static_cast<const K_Array*>(meshPolygons_->PointerAt(p));
             counts.corners += indices ? indices->Count() : 0;

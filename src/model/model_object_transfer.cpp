@@ -373,12 +373,27 @@ void K_ModelObject::BuildAfterRead() {
     Rebuild();
 }
 
+namespace {
+// The limits a test narrowed the read to; null for the program's own.
+const ReadLimits* gNarrowedReadLimits = nullptr;
+}  // namespace
+
+K_ModelObject::ScopedReadLimits::ScopedReadLimits(const ReadLimits& limits)
+    : saved_(gNarrowedReadLimits), limits_(limits) {
+    gNarrowedReadLimits = &limits_;
+}
+
+K_ModelObject::ScopedReadLimits::~ScopedReadLimits() {
+    gNarrowedReadLimits = saved_;
+}
+
 ReadLimits K_ModelObject::ReadLimitsOfOneRead() {
+    if (gNarrowedReadLimits) return *gNarrowedReadLimits;
     ReadLimits limits;
     limits.inflatedBytes = kMostInflatedBytesRead;
     limits.blockBytes = kMostBlockBytes;
     limits.attachmentBytes = kMostAttachmentBytes;
-    limits.costBytes = kMostReadCost;
+    limits.memoryBytes = kMostReadCost;
     limits.partDepth = kMostCompressedPartDepth;
     return limits;
 }
@@ -388,8 +403,9 @@ std::int32_t K_ModelObject::ReadForm(K_Stream* stream, TransferForm form) {
     // its own, its shape, surfaces and features before they are made; past it the whole read
     // stops.
     ReadBudget* budget = stream->Budget();
-    if (form != kWorldForm && budget &&
-        (!budget->TakeObject() || !budget->TakeCost(ObjectReadCost())))
+    if (budget &&
+        (form == kWorldForm ? !budget->TakeCost(WorldReadCost())
+                            : !budget->TakeObject() || !budget->TakeCost(ObjectReadCost())))
         return kResultNoMemory;
     std::int32_t result = ReportReadProgress(stream);
     if (form == kItemForm) MakeGroup();
@@ -610,7 +626,7 @@ std::int32_t K_ModelObject::ReadWriteMesh(K_Stream* stream) {
     // Each polygon takes at least its index count.
     std::int16_t polygons = ClampedCount(usable ? meshPolygons_->Count() : 0);
     if (result == 0) result = ReadWriteCount(stream, &polygons, 2);
-    charge(ShapeReadCost({0, polygons, 0, 0}));
+    charge(ShapeReadCost({0, polygons, 0, 0, polygons}));
     for (std::int32_t p = 0; p < polygons && result == 0; ++p) {
         auto* indices = writing ? static_cast<K_Array*>(meshPolygons_->PointerAt(p)) : nullptr;
         if (indices && indices->ElementSize() != 2) indices = nullptr;

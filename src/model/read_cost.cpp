@@ -6,6 +6,7 @@
 #include "core/read_budget.h"
 #include "core/stream.h"
 #include "model/attachment.h"
+#include "model/light.h"
 #include "model/model_object.h"
 #include "model/surface.h"
 #include "model/surface_feature.h"
@@ -21,6 +22,8 @@ constexpr std::int64_t kVertexBytes = 48;
 constexpr std::int64_t kPolygonBytes = 200;
 constexpr std::int64_t kCornerBytes = 20;
 constexpr std::int64_t kSliceBytes = 256;
+constexpr std::int64_t kListBytes = 320;
+constexpr std::int64_t kWorldBytes = std::int64_t{1} << 20;
 constexpr std::int64_t kSurfaceBytes = 1024;
 // A feature holds its placement, its attachment list and three outlines (its own, the object's
 // and the world's).
@@ -29,6 +32,8 @@ constexpr std::int64_t kFeaturePointBytes = 48;
 // A block or list beside its bytes, and each attachment beside its key and value.
 constexpr std::int64_t kKeptPartBytes = 128;
 constexpr std::int64_t kAttachmentBytes = 256;
+// A light of an object's list, with its place in the list.
+constexpr std::int64_t kLightBytes = 64;
 
 std::int64_t BlockCost(const K_Array* block) {
     return block ? kKeptPartBytes + block->Count() : 0;
@@ -52,6 +57,10 @@ std::int64_t StoredBytes(const K_AttachmentList* list) {
         bytes += 12 + std::int64_t{keySize} + valueSize;
     }
     return bytes;
+}
+
+std::int64_t LightsCost(const K_LightList* lights) {
+    return lights ? kKeptPartBytes + lights->Count() * kLightBytes : 0;
 }
 
 std::int64_t ListCost(const K_AttachmentList* list) {
@@ -115,7 +124,11 @@ std::int64_t ObjectReadCost() {
 
 std::int64_t ShapeReadCost(const ShapeCounts& counts) {
     return counts.vertices * kVertexBytes + counts.polygons * kPolygonBytes +
-           counts.corners * kCornerBytes + counts.slices * kSliceBytes;
+           counts.corners * kCornerBytes + counts.slices * kSliceBytes + counts.lists * kListBytes;
+}
+
+std::int64_t WorldReadCost() {
+    return kWorldBytes;
 }
 
 std::int64_t SurfaceReadCost() {
@@ -133,7 +146,7 @@ std::int64_t FeatureReadCost(const K_SurfaceFeature* feature) {
 std::int64_t KeptReadCost(const K_ModelObject* object) {
     if (!object) return 0;
     return ListCost(object->GetAttachments()) + BlockCost(object->GetNameBlock()) +
-           BlockCost(object->GetDataBlock());
+           BlockCost(object->GetDataBlock()) + LightsCost(object->OwnLights());
 }
 
 std::int64_t KeptReadCost(const K_Surface* surface) {
@@ -148,7 +161,8 @@ bool ChargeReadCost(K_Stream* stream, std::int64_t cost) {
 
 bool ChargeReadCost(const K_ModelObject* tree, ReadBudget* budget) {
     if (!tree || !budget) return budget && !budget->IsSpent();
-    if (!tree->IsWorld() && (!budget->TakeObject() || !budget->TakeCost(ObjectReadCost())))
+    if (tree->IsWorld() ? !budget->TakeCost(WorldReadCost())
+                        : !budget->TakeObject() || !budget->TakeCost(ObjectReadCost()))
         return false;
     if (!budget->TakeCost(ShapeReadCost(tree->ShapeCountsOfRead())) ||
         !ChargeSurfaces(tree, budget) || !budget->TakeCost(KeptReadCost(tree)) ||

@@ -1,10 +1,13 @@
 // What one read of an object tree takes from a read's budget (ReadBudget, core/read_budget.h).
 //
-// A read is bounded by what it builds, not by the bytes of its file: each object, the vertices,
-// polygons and corners its shape makes, each surface and feature, and the attachment lists and
-// blocks it keeps are charged against the read's cost share in bytes of memory, the shape and
-// the surfaces and features before they are made (from the counts their chunks give), the kept
-// lists and blocks once read (they are no larger than the bytes read for them).
+// The estimate of what a read builds: each object, the vertices, polygons and corners its shape
+// makes, each surface and feature, and the attachment lists, blocks and lights it keeps, in bytes
+// of memory, the shape and the surfaces and features before they are made (from the counts their
+// chunks give), the kept lists and blocks once read (they are no larger than the bytes read for
+// them).  A read itself is bounded by the memory it really holds, metered where memory is taken
+// (core/read_meter.h); what it charges here is asked of that meter first, so that a huge shape
+// stops the read before it is made.  The estimate never says less than the metered read of the
+// same scene, so that it serves where the memory cannot be metered: before a document grows.
 //
 // A document may grow only as far as File > Open reads it back: a command that adds objects
 // (Paste, Duplicate, a drop from the gallery, Quake Import) first charges a budget of one read
@@ -32,16 +35,20 @@ struct ShapeCounts {
     std::int64_t polygons = 0;
     std::int64_t corners = 0;
     std::int64_t slices = 0;
+    std::int64_t lists = 0;  // polygons that keep an index list of their own (a mesh's)
 };
 
 // The memory, in bytes, each part of a scene takes once read and built.  Measured on the
 // optimised build, rounded up.
 std::int64_t ObjectReadCost();
+// The world's own records and what a document's read holds beside its objects (its settings,
+// layers, texture table and the slack of the body it reads from).
+std::int64_t WorldReadCost();
 std::int64_t ShapeReadCost(const ShapeCounts& counts);
 std::int64_t SurfaceReadCost();
 // The feature with its outline and the lists and blocks it keeps.
 std::int64_t FeatureReadCost(const K_SurfaceFeature* feature);
-// The attachment lists and blocks the object, or the surface, keeps.
+// The attachment lists and blocks the object, or the surface, keeps; an object's lights too.
 std::int64_t KeptReadCost(const K_ModelObject* object);
 std::int64_t KeptReadCost(const K_Surface* surface);
 

@@ -11,18 +11,27 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <random>
 #include <string>
 #include <vector>
 
+#include <zlib.h>
+
 #include "app/document.h"
+#include "core/array.h"
 #include "core/read_budget.h"
+#include "core/result.h"
 #include "document_test_support.h"
 #include "inflation_bombs.h"
+#include "math/fixed.h"
+#include "math/fixed_vector.h"
 #include "model/model_object.h"
+#include "model/object_node.h"
 #include "model/read_cost.h"
 #include "peak_memory.h"
 #include "stream_test_support.h"
+#include "walk/model_holder.h"
 
 namespace {
 
@@ -505,8 +514,8 @@ TEST(DocumentBombTest, TheWholeReadIsBoundedHoweverItsPartsAreLaidOut) {
 }
 
 // What one read builds is bounded by what it costs, compressed or not: a document of as many
-// triangles as the cost share holds reads, and one of one more is refused as too large for
-// memory.  Here under a small share given to the stream, everywhere; the read's own share in the
+// triangles as a cost share holds reads, and one of one more is refused as too large for
+// memory.  Here under a small share given to the stream, everywhere; the read's own bound in the
 // optimised flavours (the sanitized build would take a gigabyte and half a minute), where
 // reading that many stays within a memory limit.
 TEST(DocumentBombTest, OneReadBuildsAtMostWhatItsCostShareHolds) {
@@ -531,15 +540,18 @@ TEST(DocumentBombTest, OneReadBuildsAtMostWhatItsCostShareHolds) {
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the read's own share is read in the optimised flavours";
 #endif
+    // The read's own bound is what it holds, metered: as many triangles as the estimate holds at
+    // the bound read (the estimate never says less than the read holds), and 250,000 are refused
+    // for their size.
     const std::int64_t most = (K_ModelObject::kMostReadCost - world) / each;
     const ReadCost atBound = MeasuredRead(ManyTriangles(most, true));
     EXPECT_EQ(atBound.result, 0);
     EXPECT_EQ(atBound.objects, most);
-    const ReadCost pastBound = MeasuredRead(ManyTriangles(most + 1, true));
-    EXPECT_EQ(pastBound.result, -3);
+    const ReadCost pastBound = MeasuredRead(ManyTriangles(250000, true));
+    EXPECT_EQ(pastBound.result, kResultPastBound);
     const std::int64_t peak = PeakMemoryBytes();
     EXPECT_LT(peak, std::int64_t{1024} << 20) << "peak memory " << (peak >> 20) << " MB";
-    std::printf("%lld triangles read in %.1f s, one more refused in %.1f s\n",
+    std::printf("%lld triangles read in %.1f s, 250,000 refused in %.1f s\n",
                 static_cast<long long>(most), atBound.seconds, pastBound.seconds);
 }
 
@@ -566,8 +578,9 @@ TEST(DocumentBombTest, MeshesAtTheirBoundAreChargedBeforeTheyAreMade) {
         return CompressedPart(inflation_bombs::ZlibOfRepeats(body, 1));
     };
     ReadLimits limits = K_ModelObject::ReadLimitsOfOneRead();
-    limits.costBytes =
-        ObjectReadCost() + ShapeReadCost({kCount, kCount, 8 * kCount, 0}) + (std::int64_t{1} << 20);
+    limits.costBytes = WorldReadCost() + ObjectReadCost() +
+                       ShapeReadCost({kCount, kCount, 8 * kCount, 0, kCount}) +
+                       (std::int64_t{1} << 20);
     const struct {
         const char* what;
         std::function<Bytes()> file;
@@ -598,3 +611,151 @@ TEST(DocumentBombTest, MeshesAtTheirBoundAreChargedBeforeTheyAreMade) {
                     c.what, file.size(), cost.result, cost.seconds, cost.peakGrowth / 1024);
     }
 }
+
+namespace {
+
+// A document of `count` boxes drawn apart on a grid, each on the first layer, as the program
+// saves them.
+Bytes DrawnBoxes(std::int32_t count) {
+    DocumentPtr document = NewDocument();
+    K_ModelHolder* holder = document->Holder();
+    for (std::int32_t i = 0; i < count; ++i) {
+        K_ModelObject* box = holder->NewModelObject();
+        box->Init(holder);
+        K_Array* outline = NewArray(0, sizeof(FixedPoint2), 4);
+        for (const auto& [u, v] : {std::pair{0, 0}, {0, 16}, {16, 16}, {16, 0}}) {
+            const FixedPoint2 point{(u + 24 * (i % 1000)) * kFixedOne,
+                                    (v + 24 * (i / 1000)) * kFixedOne};
+            outline->Append(&point);
+        }
+        box->InitPrism(3, kFormFlat, outline, 16 * kFixedOne, 0);
+        outline->Destroy();
+        static_cast<K_ObjectNode*>(box)->SetLayer(document->LayerAt(0), 0);
+        document->World()->AddChild(box);
+    }
+    std::int32_t result = -1;
+    Bytes bytes = WriteBytes([&](K_Stream* s) { return document->ReadWrite(s); }, &result);
+    EXPECT_EQ(result, 0);
+    return bytes;
+}
+
+Bytes BigEndian32(std::int64_t value) {
+    return Be32(static_cast<std::uint32_t>(value));
+}
+
+// A document of `count` objects made from the brushes and entities of a level the program
+// imported (the fixture: walls and a floor as meshes with a texture, alignment and kept plane on
+// each face, and entities with their Quake record and kept keys), one after another on a grid,
+// each moved to a place of its own.
+Bytes ImportedObjects(std::int32_t count) {
+    std::ifstream in(MW_IMPORTED_LEVEL, std::ios::binary);
+    const Bytes file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const auto find = [](const Bytes& bytes, const char* tag, std::size_t from = 0) {
+        const auto at = std::search(bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.end(),
+                                    tag, tag + 4);
+        return static_cast<std::size_t>(at - bytes.begin());
+    };
+    const auto length = [](const Bytes& bytes, std::size_t at) {
+        return static_cast<std::size_t>(bytes[at + 4]) << 24 | bytes[at + 5] << 16 |
+               bytes[at + 6] << 8 | bytes[at + 7];
+    };
+    const std::size_t cmpd = find(file, "CMPD");
+    EXPECT_LT(cmpd, file.size());
+    if (cmpd >= file.size()) return {};
+    Bytes body(std::size_t{1} << 20);
+    uLongf bodyLength = static_cast<uLongf>(body.size());
+    EXPECT_EQ(uncompress(body.data(), &bodyLength, file.data() + cmpd + 8,
+                         static_cast<uLong>(length(file, cmpd))),
+              Z_OK);
+    body.resize(bodyLength);
+    const std::size_t root = find(body, "ROOT");
+    const std::size_t firstObject = find(body, "PRSM", root);
+    const std::size_t rootEnd = root + 8 + length(body, root);
+    std::vector<Bytes> objects;
+    for (std::size_t at = firstObject; at < rootEnd; at += 8 + ((length(body, at) + 1) & ~1u))
+        objects.emplace_back(body.begin() + static_cast<std::ptrdiff_t>(at),
+                             body.begin() + static_cast<std::ptrdiff_t>(at + 8 + length(body, at)));
+    Bytes world(body.begin() + static_cast<std::ptrdiff_t>(root + 8),
+                body.begin() + static_cast<std::ptrdiff_t>(firstObject));
+    for (std::int32_t i = 0; i < count; ++i) {
+        Bytes object = objects[static_cast<std::size_t>(i) % objects.size()];
+        // The position's first two values, 16.16: a place of its own for each.
+        const std::size_t position = find(object, "POSN") + 8;
+        const Bytes place = Join({BigEndian32(std::int64_t{600 * (i % 100)} << 16),
+                                  BigEndian32(std::int64_t{600 * (i / 100 % 50)} << 16),
+                                  BigEndian32(std::int64_t{600 * (i / 5000)} << 16)});
+        std::copy(place.begin(), place.end(),
+                  object.begin() + static_cast<std::ptrdiff_t>(position));
+        if (object.size() & 1) object.push_back(0);
+        world.insert(world.end(), object.begin(), object.end());
+    }
+    const Bytes before(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(root));
+    const Bytes part =
+        CompressedPart(inflation_bombs::ZlibOfRepeats(Join({before, Chunk("ROOT", world)}), 1));
+    const std::size_t table = find(file, "TXTB");
+    const Bytes textures(
+        file.begin() + static_cast<std::ptrdiff_t>(table),
+        file.begin() + static_cast<std::ptrdiff_t>(table + 8 + length(file, table)));
+    return Chunk("MZW ",
+                 Join({{'K', 'M', 'D', 'L'}, Chunk("VERS", Be32(0x02000000)), part, textures}));
+}
+
+// Reads the file under the limits of one read, as File > Open does; the read's result, the
+// objects its world kept and the memory it held at its most, which the estimate of what it read
+// never says less than.
+std::int32_t ReadMetered(const Bytes& file, std::int32_t* objects, std::int64_t* peak) {
+    DocumentPtr document = NewDocument();
+    ReadBudget budget(K_ModelObject::ReadLimitsOfOneRead());
+    const std::int32_t result = ReadBytes(file, [&](K_Stream* s) {
+        const ReadBudgetScope scope(s, &budget);
+        return document->ReadWrite(s);
+    });
+    *objects = document->World()->ChildCount();
+    *peak = budget.MemoryPeakBytes();
+    ReadBudget estimate{ReadLimits{}};
+    ChargeReadCost(document->World(), &estimate);
+    EXPECT_GE(estimate.CostBytes(), *peak);
+    return result;
+}
+
+// The documents users make open whole under the bound of one read: 64,000 and 100,000 boxes
+// drawn apart, and 40,000 brushes and entities of an imported level with their keys.  The
+// optimised flavours read them whole; the sanitized build, which runs under a memory limit
+// here and whose blocks each carry the sanitizer's own, reads 500 and 1,000 of each and checks
+// that the bound holds what the whole number takes at that rate.
+TEST(DocumentBombTest, TheLargestDocumentsUsersMakeOpenWhole) {
+    const struct {
+        const char* what;
+        std::function<Bytes(std::int32_t)> file;
+        std::int32_t count;
+    } cases[] = {
+        {"boxes drawn apart", DrawnBoxes, 64000},
+        {"boxes drawn apart", DrawnBoxes, 100000},
+        {"imported brushes and entities", ImportedObjects, 40000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + " " + std::to_string(c.count));
+        std::int32_t objects = 0;
+        std::int64_t peak = 0;
+#if defined(__SANITIZE_ADDRESS__)
+        std::int64_t half = 0;
+        ASSERT_EQ(ReadMetered(c.file(500), &objects, &half), 0);
+        ASSERT_EQ(ReadMetered(c.file(1000), &objects, &peak), 0);
+        EXPECT_EQ(objects, 1000);
+        const std::int64_t whole = peak + (peak - half) * (c.count - 1000) / 500;
+        EXPECT_LT(whole, K_ModelObject::kMostReadCost);
+        std::printf("%s: %d would hold %lld MB\n", c.what, c.count,
+                    static_cast<long long>(whole >> 20));
+#else
+        const Bytes file = c.file(c.count);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(ReadMetered(file, &objects, &peak), 0);
+        EXPECT_EQ(objects, c.count);
+        std::printf("%s: %d read in %.1f s holding %lld MB\n", c.what, c.count,
+                    std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
+                    static_cast<long long>(peak >> 20));
+#endif
+    }
+}
+
+}  // namespace

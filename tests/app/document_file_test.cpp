@@ -17,6 +17,8 @@
 #include "core/four_char_code.h"
 #include "core/memory.h"
 #include "core/progress.h"
+#include "core/read_budget.h"
+#include "model/model_object.h"
 #include "model/object_node.h"
 #include "name_holders.h"
 #include "stream_test_support.h"
@@ -736,6 +738,34 @@ TEST_F(DocumentFileTest, ALoadThatRunsOutOfMemorySaysSoAndLeavesAnEmptyUntitledD
         if (HasFailure()) break;
     }
     EXPECT_GT(failures, 0);
+}
+
+// A document past the bound of one read is refused for its size, with its size and the bound,
+// not as a lack of the machine's memory; the frame is left untitled, as after a failed load.
+// Here under a bound of 1 MB, which a document of 400 boxes passes.
+TEST_F(DocumentFileTest, ADocumentPastTheBoundIsRefusedWithItsSizeAndTheBound) {
+    TestFrame writer(NewDisk(folder_, "Untitled"));
+    for (std::int32_t i = 0; i < 400; ++i)
+        AddBox(writer.FileDocument());
+    QueueChosenFile(folder_.Path("BIG.MZW").c_str());
+    ASSERT_EQ(SaveDocumentAs(writer, kSaveAsNew), 0);
+    ResetHeadlessAlerts();
+    ReadLimits limits = K_ModelObject::ReadLimitsOfOneRead();
+    limits.memoryBytes = 1 << 20;
+    const K_ModelObject::ScopedReadLimits narrowed(limits);
+    TestFrame reader(NewDisk(folder_, "BIG.MZW"));
+    std::int32_t code = 0;
+    EXPECT_EQ(OpenDocumentByMode(reader, kOpenByName, &code), 1);
+    EXPECT_EQ(code, kTransferPastBound);
+    ASSERT_EQ(HeadlessAlertTexts().size(), 1u);
+    EXPECT_EQ(HeadlessAlertTexts()[0],
+              "\"BIG.MZW\" is past the bound of one document: reading it takes more than 1 MB of "
+              "memory, and one document may take at most 1 MB.");
+    EXPECT_EQ(LastMemoryRefusal().mostBytes, 1 << 20);
+    EXPECT_GT(LastMemoryRefusal().refusedAtBytes, 1 << 20);
+    EXPECT_EQ(reader.Title(), "Untitled");
+    EXPECT_EQ(reader.FrameUntitled(), 1);
+    EXPECT_EQ(reader.FileDocument()->IsModified(), 0);
 }
 
 TEST_F(DocumentFileTest, TheQuakeImportAsksForAMapAndLeavesAnUntitledNativeDocument) {

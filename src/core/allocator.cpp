@@ -1,0 +1,156 @@
+// The program's allocator over the build's heap: the memory routines' calls and every form of the
+// global operator new and delete, each block counted against the read meters running on the
+// thread (core/read_meter.h).  Every form of new and delete is defined here: a form left to the
+// C++ library would take its block from another heap and could meet a delete from this one.
+#include <cstddef>
+#include <cstdint>
+#include <new>
+
+#include "core/allocator.h"
+#include "core/read_meter.h"
+
+namespace {
+
+std::int64_t SizeOf(void* block) {
+    return static_cast<std::int64_t>(HeapBlockSize(block));
+}
+
+std::int64_t Signed(std::size_t bytes) {
+    return bytes > static_cast<std::size_t>(INT64_MAX) ? INT64_MAX
+                                                       : static_cast<std::int64_t>(bytes);
+}
+
+void CountTaken(void* block) {
+    if (block && ReadMeter::AnyRunning()) ReadMeter::CountBlock(SizeOf(block));
+}
+
+void CountFreed(void* block) {
+    if (block && ReadMeter::AnyRunning()) ReadMeter::CountBlock(-SizeOf(block));
+}
+
+// The C++ rule for a failed allocation: ask the new-handler until it gives up, then throw.  A
+// meter never refuses these blocks: it counts them.
+void* AllocateOrThrow(std::size_t bytes, std::size_t alignment) {
+    if (bytes == 0) bytes = 1;
+    for (;;) {
+        void* block = HeapTake(bytes, alignment);
+        if (block) {
+            CountTaken(block);
+            return block;
+        }
+        const std::new_handler handler = std::get_new_handler();
+        if (!handler) throw std::bad_alloc();
+        handler();
+    }
+}
+
+// Its callers expect a null block: a meter refuses one that would pass its bound.
+void* AllocateOrNull(std::size_t bytes, std::size_t alignment) noexcept {
+    if (ReadMeter::AnyRunning() && !ReadMeter::AdmitBlock(Signed(bytes))) return nullptr;
+    try {
+        return AllocateOrThrow(bytes, alignment);
+    } catch (...) {
+        return nullptr;
+    }
+}
+
+std::size_t Alignment(std::align_val_t alignment) {
+    return static_cast<std::size_t>(alignment);
+}
+
+void Release(void* block) noexcept {
+    CountFreed(block);
+    HeapFree(block);
+}
+
+}  // namespace
+
+void* AllocatorZeroed(std::size_t bytes) {
+    if (bytes == 0) bytes = 1;
+    const bool metered = ReadMeter::AnyRunning();
+    if (metered && !ReadMeter::AdmitBlock(Signed(bytes))) return nullptr;
+    void* block = HeapZeroed(bytes);
+    if (metered && block) ReadMeter::CountBlock(SizeOf(block));
+    return block;
+}
+
+void* AllocatorResize(void* block, std::size_t bytes) {
+    if (bytes == 0) bytes = 1;
+    if (!ReadMeter::AnyRunning() || !block) {
+        void* moved = HeapResize(block, bytes);
+        if (!block) CountTaken(moved);
+        return moved;
+    }
+    const std::int64_t held = SizeOf(block);
+    if (Signed(bytes) > held && !ReadMeter::AdmitBlock(Signed(bytes) - held)) return nullptr;
+    void* moved = HeapResize(block, bytes);
+    if (moved) ReadMeter::CountBlock(SizeOf(moved) - held);
+    return moved;
+}
+
+void AllocatorFree(void* block) {
+    Release(block);
+}
+
+void* operator new(std::size_t bytes) {
+    return AllocateOrThrow(bytes, 0);
+}
+void* operator new[](std::size_t bytes) {
+    return AllocateOrThrow(bytes, 0);
+}
+void* operator new(std::size_t bytes, const std::nothrow_t&) noexcept {
+    return AllocateOrNull(bytes, 0);
+}
+void* operator new[](std::size_t bytes, const std::nothrow_t&) noexcept {
+    return AllocateOrNull(bytes, 0);
+}
+void* operator new(std::size_t bytes, std::align_val_t alignment) {
+    return AllocateOrThrow(bytes, Alignment(alignment));
+}
+void* operator new[](std::size_t bytes, std::align_val_t alignment) {
+    return AllocateOrThrow(bytes, Alignment(alignment));
+}
+void* operator new(std::size_t bytes, std::align_val_t alignment, const std::nothrow_t&) noexcept {
+    return AllocateOrNull(bytes, Alignment(alignment));
+}
+void* operator new[](std::size_t bytes, std::align_val_t alignment,
+                     const std::nothrow_t&) noexcept {
+    return AllocateOrNull(bytes, Alignment(alignment));
+}
+
+void operator delete(void* block) noexcept {
+    Release(block);
+}
+void operator delete[](void* block) noexcept {
+    Release(block);
+}
+void operator delete(void* block, const std::nothrow_t&) noexcept {
+    Release(block);
+}
+void operator delete[](void* block, const std::nothrow_t&) noexcept {
+    Release(block);
+}
+void operator delete(void* block, std::size_t) noexcept {
+    Release(block);
+}
+void operator delete[](void* block, std::size_t) noexcept {
+    Release(block);
+}
+void operator delete(void* block, std::align_val_t) noexcept {
+    Release(block);
+}
+void operator delete[](void* block, std::align_val_t) noexcept {
+    Release(block);
+}
+void operator delete(void* block, std::align_val_t, const std::nothrow_t&) noexcept {
+    Release(block);
+}
+void operator delete[](void* block, std::align_val_t, const std::nothrow_t&) noexcept {
+    Release(block);
+}
+void operator delete(void* block, std::size_t, std::align_val_t) noexcept {
+    Release(block);
+}
+void operator delete[](void* block, std::size_t, std::align_val_t) noexcept {
+    Release(block);
+}
