@@ -83,7 +83,10 @@ std::int32_t OpenDocumentByMode(K_DocumentFileHost& frame, std::int32_t mode,
                                 std::int32_t* code = nullptr);
 // Save (1: over the document's own file with a backup; Save As for an untitled document) and
 // Save As (2, 3): 0 on success, 1 on failure, after the alert "Error in saving file "%s.""
-// for an error.  Mode 1 does nothing for a document that has objects and no changes.
+// for an error.  Mode 1 does nothing for a document that has objects and no changes.  A
+// document that File > Open would refuse for what it takes once read is not written by any
+// mode: the alert kSavePastReadBoundAlert names it, what it takes and the bound, and the result
+// is 1 with the frame, its file and the document as they were.
 // Mode 4 writes the document into a temporary file, mails it under the frame's title (".SYB"
 // added to an untitled one without a '.') and deletes it; mode 12 writes it into a Strollway
 // file chosen with the save dialog.  Both keep the frame's file, title and untitled flag, and

@@ -19,6 +19,7 @@
 #include "editors/surface_editor_window.h"
 #include "editors/surface_view.h"
 #include "math/transform.h"
+#include "model/document_growth.h"
 #include "model/editable_feature.h"
 #include "model/editable_surface.h"
 #include "model/face_drawing.h"
@@ -166,7 +167,12 @@ void K_SurfaceView::TrackDrag(std::int32_t h, std::int32_t v, std::int32_t modif
         ->SetTexture(dynamic_cast<TextureRecord*>(window->CurrentTexture()), kSideBoth);
     static_cast<K_FeatureColourUndoRecord*>(step->MakeRecord(ActOpacity))->SetOpacity(opacity);
     step->AttachSurfaceTargets(surface_, feature);
-    step->Run();
+    // Refused at the bound, the step took the new feature back and freed it.
+    if (step->Run() == kResultPastReadBound) {
+        K_EditView::TrackDrag(h, v, modifiers);
+        if (GetHwnd()) Update(kUpdateFull);
+        return;
+    }
     K_EditView::TrackDrag(h, v, modifiers);
     if (side == kSideBoth || side == ShownSideOfView(ViewKind())) {
         feature->SetHitPart(kSelected);
