@@ -882,7 +882,8 @@ K_UndoRecord* MakeAllButOne(std::int16_t code) {
 TEST_F(DesignViewDisplay, ACommitWhoseRecordCannotBeMadeEndsWithoutTheEdit) {
     view_->SelectObject(box_, 1);
     const UndoRecordFamily failing{MakeAllButOne, ObjectUndoFamily().attach,
-                                   ObjectUndoFamily().collectedTarget};
+                                   ObjectUndoFamily().collectedTarget,
+                                   ObjectUndoFamily().grownObject};
     RegisterUndoRecordFamily(kUndoKindObjects, &failing);
     struct Case {
         const char* what;
