@@ -16,6 +16,7 @@
 #include "core/progress.h"
 #include "core/read_budget.h"
 #include "core/result.h"
+#include "model/document_growth.h"
 
 namespace {
 
@@ -92,6 +93,21 @@ bool AskDiscard(const char* title) {
     char text[kTextSize];
     std::snprintf(text, sizeof text, "Discard changes to \"%s\"?", title);
     return ShowQuestionAlert(text, "&No", "&Yes", 0) == 1;
+}
+
+// Whether File > Open would read the document back: a document past what one read may take is
+// not written, and the alert names it (`title`), what it takes and the bound.
+bool ReadsBackWhole(K_Document* document, const char* title) {
+    const ReadTake take = MeasureReadTake(document->World());
+    if (ReadTakeFits(take)) return true;
+    char size[96];
+    char bound[96];
+    DescribeReadTake(take, size, sizeof size);
+    DescribeReadBound(&take, bound, sizeof bound);
+    char text[kTextSize];
+    std::snprintf(text, sizeof text, kSavePastReadBoundAlert, title, size, bound);
+    ShowAlert(text);
+    return false;
 }
 
 // Marks the frame's transfer as running for the guard's lifetime.
@@ -389,6 +405,9 @@ std::int32_t SaveDocumentAs(K_DocumentFileHost& frame, std::int32_t mode) {
     K_File* file = frame.FrameFile();
     if (!document || !file) return 1;
     if (mode == kSaveOver && !document->IsModified() && !document->IsUntouched()) return 0;
+    // Every save writes the document whole: one that File > Open would refuse is not written,
+    // and the frame, its file and the document stay as they are.
+    if (!ReadsBackWhole(document, savedTitle)) return 1;
     if (mode == kSaveOver && wasUntitled) mode = kSaveAsNew;
     // The save dialog, the transfer and the alerts: no command may run meanwhile.
     const TransferMark mark(frame);

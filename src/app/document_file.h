@@ -94,10 +94,13 @@ std::int32_t OpenDocumentByMode(K_DocumentFileHost& frame, std::int32_t mode,
 // Save As (2, 3): 0 on success, 1 on failure, after the alert "Error in saving file "%s.""
 // naming the file chosen for an error (none after a refusal, which gave its own); the frame's
 // file, title and untitled flag are then as before the command.  Mode 1 does nothing for a
-// document that has objects and no changes.  Mode 4 writes the document into a temporary file,
-// mails it under the frame's title (".SYB" added to an untitled one without a '.') and deletes
-// it; mode 12 writes it into a Strollway file chosen with the save dialog.  Both keep the
-// frame's file, title and untitled flag, and the document's modified flag.
+// document that has objects and no changes.  A document that File > Open would refuse for what
+// it takes once read is not written by any mode: the alert kSavePastReadBoundAlert names it,
+// what it takes and the bound, and the result is 1 with the frame, its file and the document as
+// they were.  Mode 4 writes the document into a temporary file, mails it under the frame's title
+// (".SYB" added to an untitled one without a '.') and deletes it; mode 12 writes it into a
+// Strollway file chosen with the save dialog.  Both keep the frame's file, title and untitled
+// flag, and the document's modified flag.
 std::int32_t SaveDocumentAs(K_DocumentFileHost& frame, std::int32_t mode);
 // Reads or writes the document through the frame's file (with the backup for mode 1): a
 // transfer code.  The document's result 0 gives 1 (unless the file asked for an untitled

@@ -140,7 +140,10 @@ std::int32_t K_DesignView::ReadClipboard(K_Array* objects) {
         return tag == kTagGroup ? object->ReadWriteItem(stream) : object->ReadWrite(stream);
     });
     if (result == 0) result = stream->Failure();
-    if (result == 0 && budgetScope.Budget()->IsSpent()) result = kResultNoMemory;
+    if (!growth.Holds()) {
+        DisposeAll(objects);
+        return growth.Refuse();
+    }
     if (result != 0) {
         DisposeAll(objects);
         return -1;
@@ -205,7 +208,11 @@ std::int32_t K_DesignView::InsertObjects(K_Array* objects, const FixedVector3& o
         if (layer) object->SetLayer(layer, 1);
         step->AttachTargetToAll(object, nullptr, kObjectFamily);
     }
-    step->Run();
+    // Refused at the bound, the step took the objects back and freed them with its records.
+    if (step->Run() == kResultPastReadBound) {
+        objects->SetCount(0);
+        return kResultPastReadBound;
+    }
     K_Array* selection = SelectionList();
     for (std::int32_t i = 0; i < objects->Count(); ++i) {
         K_ObjectNode* object = NodeAt(objects, i);
@@ -232,7 +239,7 @@ std::int32_t K_DesignView::Paste(std::int32_t) {
     if (read == 0) result = InsertObjects(objects, PasteOffset(objects));
     if (result != 0) DisposeAll(objects);
     objects->Destroy();
-    if (result < 0) PlayAlertBeep(1);
+    // A failure sounds once, where the command came from (the key or menu, the drop).
     return result;
 }
 

@@ -716,15 +716,6 @@ void K_DesignView::TrackDrag(std::int32_t h, std::int32_t v, std::int32_t modifi
     if (!made) return;
     made->Init(world_->Owner());
     auto* object = static_cast<K_ObjectNode*>(made);
-    // A document at the bound of what File > Open reads back takes no new object: the drawing
-    // fails as one out of memory does.
-    if (DocumentGrowth growth(world_); !growth.Charge(made)) {
-        made->Dispose();
-        PlayAlertBeep(1);
-        RecordTrackPoint(FixedPoint2{}, IntPoint{}, 0);
-        Update(kUpdateFull);
-        return;
-    }
     object->SetLayer(layer, 1);
     NewPrismChoices choices;
     if (site) site->ProfileFromPalette(&choices.kind, &choices.mode);
@@ -753,7 +744,13 @@ void K_DesignView::TrackDrag(std::int32_t h, std::int32_t v, std::int32_t modifi
         return;
     }
     step->AttachTargetToAll(object, nullptr, kObjectFamily);
-    step->Run();
+    // The new object is charged with its outline and shape: a document at the bound of what
+    // File > Open reads back takes no drawing, and the refused step freed the object.
+    if (step->Run() == kResultPastReadBound) {
+        RecordTrackPoint(FixedPoint2{}, IntPoint{}, 0);
+        Update(kUpdateFull);
+        return;
+    }
     object->UpdateSurfaces();
     object->EnsureViewOutline(record_);
 

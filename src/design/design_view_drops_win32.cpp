@@ -9,6 +9,7 @@
 #include "design/editor_window.h"
 #include "design/tool_codes.h"
 #include "design/view_pane_mapping.h"
+#include "model/document_growth.h"
 #include "model/object_node.h"
 #include "model/view_record.h"
 #include "ui/event_utilities.h"
@@ -103,7 +104,7 @@ void K_DesignView::DropGalleryItem(K_Pane* source) {
     const std::int32_t copied = gallery ? gallery->DoEditCommand(FourCC("COPY"), 0) : -1;
     const std::int32_t pasted = copied < 0 ? copied : EditOperation(FourCC("PAST"), 0);
     if (pasted < 0) {
-        PlayAlertBeep(1);
+        if (FailureSounds(pasted)) PlayAlertBeep(1);
         return;
     }
     if (K_Window* window = OwnerWindow(); window && window->GetHwnd())

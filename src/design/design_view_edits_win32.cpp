@@ -58,7 +58,9 @@ std::int32_t K_DesignView::Undo() {
     if (!targets) return -1;
     step->CollectTargets(kUndoKindObjects, targets);
     step->Invert();
-    step->Run();
+    // An undo the bound refused put everything back and emptied the step: the targets may be
+    // gone with it, and the selection stands as it was.
+    if (step->Run() == kResultPastReadBound) targets->SetCount(0);
     // The selection follows the targets' states; a target that left the world leaves it too.
     K_Array* selection = SelectionList();
     for (std::int32_t i = 0; i < targets->Count(); ++i) {
@@ -409,7 +411,7 @@ void K_DesignView::Group(std::int32_t group) {
         // fails as a command out of memory does, and the last edit stays undoable.
         if (DocumentGrowth growth(world_); !growth.Charge(node)) {
             node->Dispose();
-            PlayAlertBeep(1);
+            growth.Refuse();
             return;
         }
         BeginUndoStep(kUndoKindObjects);

@@ -25,6 +25,7 @@
 #include "draw/palette_win32.h"
 #include "draw/png_file.h"
 #include "draw/port_win32.h"
+#include "model/document_growth.h"
 #include "model/view_record.h"
 #include "ui/dialog.h"
 #include "ui/event_utilities.h"
@@ -329,8 +330,8 @@ std::int32_t K_EditView::HandleCommand(std::int32_t code, std::int32_t modifiers
         case ViewAction::kNone:
             return 0;
         case ViewAction::kEditOperation:
-            if (EditOperation(code, modifiers) < 0) {
-                PlayAlertBeep(1);
+            if (const std::int32_t result = EditOperation(code, modifiers); result < 0) {
+                if (FailureSounds(result)) PlayAlertBeep(1);
                 return 0;
             }
             break;

@@ -1,9 +1,12 @@
 #include "design/slice_clipboard.h"
 
+#include <vector>
+
 #include "core/result.h"
 #include "core/stream.h"
 #include "math/scale_plane.h"
 #include "model/chunk_io.h"
+#include "model/document_growth.h"
 #include "model/model_object.h"
 #include "model/slice.h"
 
@@ -79,6 +82,9 @@ std::int32_t PasteSliceFromClipboard(K_Stream* stream, K_ModelObject* object, K_
     // The clipboard's lengths in the object's units (1.0 until a units chunk says otherwise).
     Fixed ratio = kFixedOne;
     K_Slice* last = nullptr;
+    // The slices pasted are held to the bound as one change of the object.
+    const GrowthCheck growth(object);
+    std::vector<K_Slice*> added;
     const std::int32_t result = ReadEachChunk(stream, [&](std::uint32_t tag) -> std::int32_t {
         if (tag == kTagVersion) return ReadWriteFormatVersion1(stream);
         if (tag == kTagUnits) {
@@ -98,6 +104,7 @@ std::int32_t PasteSliceFromClipboard(K_Stream* stream, K_ModelObject* object, K_
                 return r;
             }
             object->AddSlice(slice);
+            added.push_back(slice);
             last = slice;
             return 0;
         }
@@ -109,6 +116,14 @@ std::int32_t PasteSliceFromClipboard(K_Stream* stream, K_ModelObject* object, K_
         }
         return 0;
     });
+    if (!growth.Holds()) {
+        for (K_Slice* slice : added) {
+            object->RemoveSlice(slice);
+            slice->Free();
+        }
+        object->Rebuild();
+        return RefusePastReadBound();
+    }
     *lastRead = last;
     return result == 0 ? 0 : -1;
 }

@@ -19,6 +19,7 @@
 #include "editors/surface_view.h"
 #include "math/scale_plane.h"
 #include "math/transform.h"
+#include "model/document_growth.h"
 #include "model/editable_feature.h"
 #include "model/editable_surface.h"
 #include "model/model_object.h"
@@ -451,7 +452,13 @@ void K_SurfaceView::InsertTakenFeatures(K_UndoStep* step, K_Array* list, K_Array
         feature->SetHitPart(kSelected);
         features->AppendPointer(feature);
     }
-    RunFeatureStep(step, surface_);
+    if (RunFeatureStep(step, surface_) == kResultPastReadBound) {
+        // Refused at the bound: the step took the features back and freed them.
+        for (std::int32_t i = 0; i < list->Count(); ++i)
+            features->Delete(features->FindPointer(list->PointerAt(i)));
+        list->Destroy();
+        return;
+    }
     if (K_SurfaceEditorWindow* window = EditorWindow()) window->DrawItemsInDesignViews(list);
     list->Destroy();
 }
@@ -512,7 +519,9 @@ std::int32_t K_SurfaceView::Undo() {
     if (!targets) return 0;
     step->CollectTargets(kUndoKindSurfaces, targets);
     step->Invert();
-    RunFeatureStep(step, surface_);
+    // An undo the bound refused put everything back and emptied the step: its features may be
+    // gone with it.
+    if (RunFeatureStep(step, surface_) == kResultPastReadBound) targets->SetCount(0);
     for (std::int32_t i = 0; i < targets->Count(); ++i) {
         auto* feature = static_cast<K_EditableFeature*>(targets->PointerAt(i));
         if (!feature) {

@@ -20,6 +20,7 @@
 #include "editors/surface_editor_window.h"
 #include "editors/surface_view.h"
 #include "math/transform.h"
+#include "model/document_growth.h"
 #include "model/editable_feature.h"
 #include "model/editable_surface.h"
 #include "model/face_drawing.h"
@@ -167,7 +168,12 @@ void K_SurfaceView::TrackDrag(std::int32_t h, std::int32_t v, std::int32_t modif
         ->SetTexture(dynamic_cast<TextureRecord*>(window->CurrentTexture()), kSideBoth);
     static_cast<K_FeatureColourUndoRecord*>(step->MakeRecord(ActOpacity))->SetOpacity(opacity);
     step->AttachSurfaceTargets(surface_, feature);
-    RunFeatureStep(step, surface_);
+    // Refused at the bound, the step took the new feature back and freed it.
+    if (RunFeatureStep(step, surface_) == kResultPastReadBound) {
+        K_EditView::TrackDrag(h, v, modifiers);
+        if (GetHwnd()) Update(kUpdateFull);
+        return;
+    }
     K_EditView::TrackDrag(h, v, modifiers);
     if (side == kSideBoth || side == ShownSideOfView(ViewKind())) {
         feature->SetHitPart(kSelected);

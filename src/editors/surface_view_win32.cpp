@@ -14,6 +14,7 @@
 #include "editors/surface_edit_rules.h"
 #include "editors/surface_editor_window.h"
 #include "editors/surface_view_rules.h"
+#include "model/document_growth.h"
 #include "model/editable_feature.h"
 #include "model/editable_surface.h"
 #include "model/face_drawing.h"
@@ -336,7 +337,7 @@ void K_SurfaceView::DropGalleryItem(K_Pane* source) {
     if (!gallery) gallery = dynamic_cast<GalleryDropSource*>(source->OwnerWindow());
     const std::int32_t copied = gallery ? gallery->DoEditCommand(FourCC("COPY"), 0) : -1;
     // Only a copy that succeeded pastes: otherwise the clipboard holds what it held before.
-    if (copied != 0 || EditOperation(FourCC("PAST"), 0) < 0) PlayAlertBeep(1);
+    if (copied != 0 || FailureSounds(EditOperation(FourCC("PAST"), 0))) PlayAlertBeep(1);
 }
 
 void K_SurfaceView::DropTexture(std::int32_t h, std::int32_t v) {

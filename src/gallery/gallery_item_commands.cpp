@@ -1,11 +1,20 @@
 #include "gallery/gallery_item_commands.h"
 
+#include <new>
+
 #include "core/file.h"
+#include "core/read_budget.h"
+#include "core/result.h"
 #include "core/stream.h"
 #include "gallery/gallery_item_preview.h"
 #include "gallery/library_file.h"
 #include "gallery/library_item_cell.h"
+#include "model/chunk_io.h"
+#include "model/chunk_tags.h"
+#include "model/document_growth.h"
+#include "model/model_object.h"
 #include "walk/camera.h"
+#include "walk/model_holder.h"
 
 bool GalleryLibraryReadOnly(const K_File* file, const K_LibraryFile* library) {
     return !file || file->IsReadOnly() != 0 || !library || !library->IsEditable();
@@ -80,11 +89,55 @@ std::int32_t GalleryItemCommands::Rename() {
     return result;
 }
 
+namespace {
+
+// Whether the clipboard's item, once stored, reads back whole as the gallery reads an item: its
+// objects and groups are read one by one against the budget of one read.  False after the alert
+// that names the bound.  The clipboard's position is left where the reading stopped.
+bool ItemReadsBackWhole(K_Stream* clipboard) {
+    auto* holder = new (std::nothrow) K_ModelHolder;
+    if (!holder) return true;
+    if (holder->Init(nullptr) != 0) {
+        holder->Dispose();
+        return true;
+    }
+    clipboard->SetDirection(kStreamReading);
+    clipboard->SetPosition(4);  // past the item's kind tag
+    clipboard->ClearFailure();
+    DocumentGrowth growth(nullptr);
+    {
+        const ReadBudgetScope scope(clipboard, growth.Budget());
+        ReadEachChunk(clipboard, [&](std::uint32_t tag) -> std::int32_t {
+            if (tag != kTagPrism && tag != kTagGroup && tag != kTagMesh) return 0;
+            K_ModelObject* object = holder->NewModelObject();
+            if (!object) return kResultNoObject;
+            object->Init(holder);
+            // The budget keeps the count: the object itself is not needed.
+            const std::int32_t read =
+                tag == kTagGroup ? object->ReadWriteItem(clipboard) : object->ReadWrite(clipboard);
+            object->Dispose();
+            return read;
+        });
+    }
+    clipboard->ClearFailure();
+    holder->Dispose();
+    if (growth.Holds()) return true;
+    growth.Refuse();
+    return false;
+}
+
+}  // namespace
+
 std::int32_t GalleryItemCommands::Paste() {
     K_Stream* clipboard = clipboard_;
     GalleryCellGrid* cells = site_->Cells();
     if (!clipboard || !cells || !ClipboardHoldsItem(clipboard) || !MayEdit()) return -1;
     const std::int32_t position = clipboard->Position();
+    // An item the gallery would refuse to read is not stored.
+    if (!ItemReadsBackWhole(clipboard)) {
+        clipboard->SetPosition(position);
+        return kResultPastReadBound;
+    }
     K_LibraryItemCell* cell = cells->InsertItemCell();
     if (!cell) return -1;
     const std::int32_t index = cells->SelectedIndex();

@@ -94,7 +94,9 @@ public:
     // The clipboard's item stored in front of the selected one, its cell shown, opened and given
     // its picture.  -1 without a grid, without an item on the clipboard, or when the library may
     // not be written (which beeps) or the write fails: then the new cell goes again and the
-    // cells are made afresh.  The clipboard's position is put back either way.
+    // cells are made afresh.  An item whose objects would take more than one read of it may is
+    // not stored: the alert names the bound and the answer is kResultPastReadBound.  The
+    // clipboard's position is put back either way.
     std::int32_t Paste() override;
     // The selected item deleted from the library and its cell removed; the selection (the first
     // cell when none is left selected) opened, or the preview emptied after the last item.  -1

@@ -6,6 +6,7 @@
 
 #include "math/transform.h"
 #include "model/attachment.h"
+#include "model/document_growth.h"
 #include "model/object_node.h"
 #include "model/surface.h"
 #include "model/surface_feature.h"
@@ -259,8 +260,27 @@ void K_ObjectEditTarget::LoadFromObject(K_ObjectNode* object) {
     rigid_ = object->OwnFlags() & kNodeRigid;
 }
 
+std::int32_t K_EditTarget::KeepOrPutBack(const GrowthCheck& check, K_EditTarget* before) {
+    const bool holds = check.Holds();
+    // Put back from what the thing held before, which only takes the document back.
+    if (!holds && before) before->Apply();
+    if (before) before->Free();
+    return holds ? 1 : RefusePastReadBound();
+}
+
 std::int32_t K_ObjectEditTarget::Apply() {
     if (!object_) return 0;
+    auto* before = static_cast<K_ObjectEditTarget*>(NewSameKind());
+    if (before) {
+        before->Init();
+        before->LoadFromObject(object_);
+    }
+    const GrowthCheck check(object_);
+    ApplyToObject();
+    return KeepOrPutBack(check, before);
+}
+
+void K_ObjectEditTarget::ApplyToObject() {
     if (attachments_) {
         object_->TakeAttachments(attachments_);
         attachments_ = nullptr;
@@ -290,7 +310,6 @@ std::int32_t K_ObjectEditTarget::Apply() {
         if (static_cast<std::int8_t>(axis_) != static_cast<std::int8_t>(object_->GetAxis()))
             object_->SetAxis(static_cast<std::uint8_t>(axis_));
     }
-    return 1;
 }
 
 std::int32_t K_ObjectEditTarget::SetPosition(const EditTargetTriple* values) {
@@ -335,10 +354,16 @@ void K_SurfaceEditTarget::LoadFromSurface(K_Surface* surface) {
 
 std::int32_t K_SurfaceEditTarget::Apply() {
     if (!surface_) return 0;
+    auto* before = static_cast<K_SurfaceEditTarget*>(NewSameKind());
+    if (before) {
+        before->Init();
+        before->LoadFromSurface(surface_);
+    }
+    const GrowthCheck check(surface_->Owner());
     if (attachments_) surface_->TakeAttachments(attachments_);
     if (secondAttachments_) surface_->TakeExtraAttachments(secondAttachments_);
     attachments_ = secondAttachments_ = nullptr;
-    return 1;
+    return KeepOrPutBack(check, before);
 }
 
 // ---- K_FeatureEditTarget -----------------------------------------------------------------------
@@ -371,8 +396,14 @@ void K_FeatureEditTarget::LoadFromFeature(K_SurfaceFeature* feature) {
 
 std::int32_t K_FeatureEditTarget::Apply() {
     if (!feature_) return 0;
+    auto* before = static_cast<K_FeatureEditTarget*>(NewSameKind());
+    if (before) {
+        before->Init();
+        before->LoadFromFeature(feature_);
+    }
+    const GrowthCheck check(feature_->Owner() ? feature_->Owner()->Owner() : nullptr);
     if (attachments_) feature_->TakeAttachments(attachments_);
     attachments_ = nullptr;
     DropList(&secondAttachments_);
-    return 1;
+    return KeepOrPutBack(check, before);
 }

@@ -16,6 +16,7 @@
 #include "math/int_types.h"
 #include "walk/texture_projection.h"
 
+class GrowthCheck;
 class K_AttachmentList;
 class K_ObjectNode;
 class K_Surface;
@@ -42,7 +43,10 @@ public:
     // lacks or that cannot be copied); releases `other`'s revert copy.  The side, the texture
     // alignment and the rigid flag are not copied.
     virtual void CopyTo(K_EditTarget* other) const;
-    // Hands the target back to what it stands for; the base does nothing and answers 0.
+    // Hands the target back to what it stands for; the base does nothing and answers 0.  The
+    // targets of document things are held to the bound (model/document_growth.h): a change that
+    // would take the document past what one read of it may take is put back, the alert naming
+    // the bound is shown, and the answer is kResultPastReadBound.
     virtual std::int32_t Apply();
     // Makes the revert copy once: 1 when it was made now, 0 when one exists (or no memory).
     virtual std::int32_t SaveState();
@@ -90,6 +94,10 @@ public:
 protected:
     // A new zero-filled target of this target's class, not initialised; null without memory.
     virtual K_EditTarget* NewSameKind() const;
+    // After a change checked by `check`: 1 while the document holds; else `before` (a target
+    // loaded before the change) is applied to put it back and the refusal is answered.  Frees
+    // `before`.
+    static std::int32_t KeepOrPutBack(const GrowthCheck& check, K_EditTarget* before);
     // Releases what the target owns, leaving it empty (the target itself stays).
     void ReleaseOwned();
     // Destroys the list and clears the pointer.
@@ -142,6 +150,9 @@ protected:
     K_EditTarget* NewSameKind() const override;
 
 private:
+    // What Apply hands to the object.
+    void ApplyToObject();
+
     K_ObjectNode* object_ = nullptr;
 };
 

@@ -104,10 +104,14 @@ void ChangeWorldPlacement(K_ObjectNode* target, const Change& change) {
     target->UpdateTransform();
 }
 
+const K_ModelObject* ObjectGrown(K_UndoRecord* record) {
+    return static_cast<K_ObjectUndoRecord*>(record)->GetTarget();
+}
+
 }  // namespace
 
 const UndoRecordFamily& ObjectUndoFamily() {
-    static const UndoRecordFamily family{MakeObjectRecord, AttachObject, ObjectTarget};
+    static const UndoRecordFamily family{MakeObjectRecord, AttachObject, ObjectTarget, ObjectGrown};
     return family;
 }
 

@@ -86,6 +86,12 @@ void* SurfaceFeature(K_UndoRecord* record) {
     return static_cast<K_SurfaceUndoRecord*>(record)->Feature();
 }
 
+// A surface's read is its object's: the surface, its features and their lists.
+const K_ModelObject* SurfaceGrown(K_UndoRecord* record) {
+    const K_EditableSurface* surface = static_cast<K_SurfaceUndoRecord*>(record)->Surface();
+    return surface ? surface->Owner() : nullptr;
+}
+
 void AttachRuler(K_UndoRecord* record, void* target, void*) {
     static_cast<K_RulerUndoRecord*>(record)->SetTarget(static_cast<RulerRecord*>(target));
 }
@@ -97,12 +103,13 @@ void* RulerTarget(K_UndoRecord* record) {
 }  // namespace
 
 const UndoRecordFamily& SurfaceUndoFamily() {
-    static const UndoRecordFamily family{MakeSurfaceRecord, AttachSurface, SurfaceFeature};
+    static const UndoRecordFamily family{MakeSurfaceRecord, AttachSurface, SurfaceFeature,
+                                         SurfaceGrown};
     return family;
 }
 
 const UndoRecordFamily& RulerUndoFamily() {
-    static const UndoRecordFamily family{MakeRulerRecord, AttachRuler, RulerTarget};
+    static const UndoRecordFamily family{MakeRulerRecord, AttachRuler, RulerTarget, nullptr};
     return family;
 }
 

@@ -4,6 +4,7 @@
 
 #include "core/memory.h"
 #include "core/result.h"
+#include "model/document_growth.h"
 
 namespace {
 
@@ -31,6 +32,34 @@ void DestroyRecordList(K_Array* list) {
 K_Array* NewRecordList() {
     return NewArray(0, kPointerSize, 4);
 }
+
+// What the lists of one step add to their document, object by object: each object is measured
+// before its lists apply (Begin) and after (Settle); the document's world is measured whole only
+// once some object grew, and from then on each change is added to it.
+class StepGrowth {
+public:
+    void Begin(const K_ModelObject* object) {
+        before_ = WorldHolding(object) ? MeasureReadTake(object) : ReadTake{};
+    }
+    // False once the document no longer reads back whole.
+    bool Settle(const K_ModelObject* object) {
+        const K_ModelObject* world = WorldHolding(object);
+        const ReadTake after = world ? MeasureReadTake(object) : ReadTake{};
+        if (measured_) {
+            total_ = total_ + (after - before_);
+        } else if (ReadTakeGrew(before_, after)) {
+            total_ = MeasureReadTake(world);
+            measured_ = true;
+        }
+        return !measured_ || ReadTakeFits(total_);
+    }
+    std::int32_t Refuse() const { return RefusePastReadBound(&total_); }
+
+private:
+    ReadTake before_;
+    ReadTake total_;
+    bool measured_ = false;
+};
 
 }  // namespace
 
@@ -182,22 +211,75 @@ K_Array* K_UndoStep::AttachSurfaceTargets(void* surface, void* feature) {
     return AttachTargetToAll(surface, feature, kUndoKindSurfaces);
 }
 
+std::int32_t K_UndoStep::ApplyList(std::int32_t l) {
+    K_Array* list = ListAt(l);
+    for (std::int32_t i = 0; i < list->Count(); ++i) {
+        if (RecordAt(list, i)->Apply() != 0) break;
+    }
+    return RecordAt(list, 0)->AfterApply();
+}
+
 std::int32_t K_UndoStep::Run() {
+    // While the step runs (and while a refusal takes it back and empties it), what its own
+    // records free must not discard it.
     running_ = true;
+    const std::int32_t result = RunLists();
+    running_ = false;
+    return result;
+}
+
+std::int32_t K_UndoStep::RunLists() {
+    const UndoRecordFamily* family = FamilyOfKind(kind_);
+    const bool held = family && family->grownObject;
+    StepGrowth growth;
+    // Lists that change one object one after another (a surface's features) are measured as
+    // one change, so that a step of many lists on one object costs one measure of it.
+    const K_ModelObject* current = nullptr;
+    std::int32_t applied = 0;
     std::int32_t result = 0;
-    for (std::int32_t l = 0; l < Count() && result == 0; ++l) {
+    bool holds = true;
+    for (std::int32_t l = 0; l < Count(); ++l) {
         K_Array* list = ListAt(l);
         if (list->Count() == 0) {
             result = kResultFailed;
             break;
         }
-        for (std::int32_t i = 0; i < list->Count(); ++i) {
-            if (RecordAt(list, i)->Apply() != 0) break;
+        const K_ModelObject* object = held ? family->grownObject(RecordAt(list, 0)) : nullptr;
+        if (object != current) {
+            if (current) holds = growth.Settle(current);
+            if (!holds) break;
+            current = object;
+            if (current) growth.Begin(current);
         }
-        result = RecordAt(list, 0)->AfterApply();
+        result = ApplyList(l);
+        applied = l + 1;
+        if (result != 0) break;
     }
-    running_ = false;
-    return result;
+    if (holds && current) holds = growth.Settle(current);
+    if (holds) return result;
+    TakeBackAndEmpty(applied);
+    return growth.Refuse();
+}
+
+void K_UndoStep::TakeBackAndEmpty(std::int32_t end) {
+    for (std::int32_t l = end; l-- > 0;) {
+        K_Array* list = ListAt(l);
+        for (std::int32_t i = 0; i < list->Count(); ++i)
+            RecordAt(list, i)->Invert();
+        list->Reverse();
+        ApplyList(l);
+    }
+    // The records go now, with what only they hold (objects and features taken back out).
+    while (Count() > 0) {
+        K_Array* list = ListAt(0);
+        Delete(0);
+        DestroyRecordList(list);
+    }
+    for (std::int32_t i = 0; templateList_ && i < templateList_->Count(); ++i)
+        RecordAt(templateList_, i)->Destroy();
+    if (templateList_) templateList_->SetCount(0);
+    currentList_ = templateList_;
+    kind_ = kUndoKindNone;
 }
 
 std::int32_t K_UndoStep::Invert() {

@@ -18,6 +18,8 @@
 
 #include "core/array.h"
 
+class K_ModelObject;
+
 // Step kinds.
 enum UndoStepKind : std::int32_t {
     kUndoKindNone = 0,
@@ -157,6 +159,10 @@ struct UndoRecordFamily {
     void (*attach)(K_UndoRecord* record, void* target, void* second);
     // The target that UNDO reports back to its view (for surfaces: the feature).
     void* (*collectedTarget)(K_UndoRecord* record);
+    // The document object whose read the record's action may change (for surfaces: the
+    // surface's object), so that Run holds the step to what one read of the document may take;
+    // null (or no function) for a record that cannot grow a document.
+    const K_ModelObject* (*grownObject)(K_UndoRecord* record);
 };
 
 // Installs the family of step kind 1, 2 or 4 (null removes it).  The family must outlive its use.
@@ -188,6 +194,11 @@ public:
     K_Array* AttachTargetToAll(void* target, void* second, std::int32_t family);
     K_Array* AttachSurfaceTargets(void* surface, void* feature);
     // Applies every list in order: 0, or the first non-zero list result (-1 for an empty list).
+    // Held to the bound: when the lists applied would take their document past what one read of
+    // it may take (model/document_growth.h), they are taken back, the step is emptied (its
+    // records freed, with the objects and features only they held, and its kind 0, so that UNDO
+    // passes it by), the alert naming the bound is shown and the result is kResultPastReadBound.
+    // A caller that goes on after Run must then touch nothing the step made or held.
     std::int32_t Run();
     // Inverts every record and reverses the records of each list and the order of the lists.
     std::int32_t Invert();
@@ -205,6 +216,13 @@ public:
     K_Array* CurrentList() const { return currentList_; }
 
 private:
+    // Run's work, while running_ is set.
+    std::int32_t RunLists();
+    // Applies list `l`: 0, or its result.
+    std::int32_t ApplyList(std::int32_t l);
+    // Takes the lists before `end` back, last first, and empties the step.
+    void TakeBackAndEmpty(std::int32_t end);
+
     char name_[256] = {};
     K_Array* currentList_ = nullptr;
     K_Array* templateList_ = nullptr;

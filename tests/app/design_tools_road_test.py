@@ -18,7 +18,11 @@ moved onto a new layer by a double click on the layer's row in the layers palett
 goes when that layer is hidden from the row's menu and comes back unselected when it is shown,
 and stays when the other layer is hidden; with the current layer hidden, Ctrl+V and Ctrl+D on
 the selected box ask whether to make objects in a hidden layer, and Cancel leaves the world as
-it was.
+it was.  Last, the program is started again on a document of 240 boxes that each carry 1,000
+keys (`fixtures/keyed-boxes.mzw`, some 67 MB of what one read may take): Ctrl+A, then Ctrl+D
+again and again, each copying the boxes, until the document would pass what File > Open reads:
+that Ctrl+D shows the alert naming the bound (its text, which the program draws, is read by the
+design view's display test), and the Top view stays as it was.
 
 Every wait is bounded and waits for a window or for pixels.  A failed read is a failure, never
 taken as black.
@@ -27,6 +31,7 @@ taken as black.
 """
 import os
 import re
+import shutil
 import sys
 import time
 
@@ -494,11 +499,57 @@ class ToolsRoad(Road):
                   "made an object")
         log("Paste and Duplicate into a hidden layer ask first, and Cancel makes nothing")
 
+    # -- 10. Duplicate at the bound of what File > Open reads says so and changes nothing --
+
+    def duplicate_at_the_bound(self):
+        copy = os.path.join(self.work, "keyed-boxes.mzw")
+        shutil.copy(os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixtures",
+                                 "keyed-boxes.mzw"), copy)
+        caption = self.quit_and_restart(copy)
+        top = self.p.view_pane(caption, "Top View")
+        # A click in the Top view right of the boxes, on nothing, gives it the keys.
+        self.s.click(top.rect[2] - 40, (top.rect[1] + top.rect[3]) // 2)
+        self.s.keys("ctrl+a")
+        time.sleep(1.0)
+
+        def shot():
+            time.sleep(0.4)
+            return self.s.screen_pixels("Top View", top.rect)
+        width, height = top.rect[2] - top.rect[0], top.rect[3] - top.rect[1]
+        whole = (0, 0, width, height)
+        # Each Ctrl+D adds as much again as the document held at first: by 640 MB the bound
+        # has met one of them.
+        for press in range(1, 11):
+            before = shot()
+            self.s.keys("ctrl+d")
+            seen = wait_for("Ctrl+D number %d to copy the boxes or be refused" % press,
+                            lambda: alert_text(self.s) or (differing(before, shot(), whole) > 50
+                                                           and "copied"), 180, step=1.0)
+            if seen == "copied":
+                log("Ctrl+D number %d copied the boxes" % press)
+                continue
+            log("alert after Ctrl+D number %d: %s" % (press, seen.replace("\n", " | ")))
+            # The program draws its alerts' text (the display test reads it in the program);
+            # where a reader shows it, it must name the bound.
+            if seen != "(an alert)" and not re.search(
+                    r"^Not done: the document would take more than [0-9.]+ MB of memory once "
+                    r"read, the most that File > Open reads\.$", seen):
+                raise RoadError("Ctrl+D at the bound: the alert does not name the bound: " + seen)
+            if press == 1:
+                raise RoadError("the first Ctrl+D, to twice the document, was refused")
+            self.s.keys("Return")
+            wait_for("the alert to close", lambda: alert_text(self.s) is None, 10)
+            self.same(before, shot(), whole, "Ctrl+D refused at the bound changed the Top view")
+            log("Duplicate at the bound says so, naming the bound, and changes nothing")
+            return
+        raise RoadError("ten Ctrl+D copied the boxes and met no bound")
+
     def run(self):
         drive(self, [self.start, self.hide_tool, self.lock_tool, self.group_marks,
                      self.polygon_closes, self.resize_proportionate, self.resize_anchor_dropped,
                      self.resize_long_box, self.texture_undone_by_keys,
-                     self.layers_hide_their_objects, self.paste_asks_for_hidden_layer])
+                     self.layers_hide_their_objects, self.paste_asks_for_hidden_layer,
+                     self.duplicate_at_the_bound])
 
 
 def main():

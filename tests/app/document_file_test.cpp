@@ -18,6 +18,7 @@
 #include "core/memory.h"
 #include "core/progress.h"
 #include "core/read_budget.h"
+#include "model/document_growth.h"
 #include "model/model_object.h"
 #include "model/object_node.h"
 #include "name_holders.h"
@@ -622,6 +623,53 @@ TEST_F(DocumentFileTest, SaveOfAnUntitledDocumentAsksForANameAndCancelKeepsTheTi
     // Opening with the dialog while the document has objects goes to another frame.
     EXPECT_EQ(OpenDocumentByMode(frame, kOpenWithDialog), 0);
     EXPECT_EQ(frame.otherFrameModes, std::vector<std::int32_t>{kOpenWithDialog});
+}
+
+// A document that File > Open would refuse for what it takes once read is written by no save:
+// Save over its file, Save As to a new name and the mail's copy each show the alert with its
+// size and the bound, write nothing and leave the frame and the document as they were; with an
+// object taken out it saves again.
+TEST_F(DocumentFileTest, ADocumentPastTheReadBoundIsNotSaved) {
+    TestFrame frame(NewDisk(folder_, "HOUSE.MZW"));
+    SaveHouse(frame);
+    AddBox(frame.FileDocument());
+    AddBox(frame.FileDocument());
+    K_ModelObject* world = frame.FileDocument()->World();
+    ReadLimits limits = K_ModelObject::ReadLimitsOfOneRead();
+    limits.objects = 2;
+    K_File* own = frame.FrameFile();
+    const std::int32_t filesBefore = HeadlessFileDialogsShown();
+    {
+        const ScopedDocumentGrowthLimits narrowed(limits);
+        ASSERT_FALSE(ReadTakeFits(MeasureReadTake(world)));
+        for (const std::int32_t mode : {kSaveOver, kSaveAsNew, kSaveMail}) {
+            SCOPED_TRACE(mode);
+            ResetHeadlessAlerts();
+            ResetHeadlessMail();
+            EXPECT_EQ(SaveDocumentAs(frame, mode), 1);
+            EXPECT_EQ(HeadlessAlertTexts(),
+                      std::vector<std::string>{"\"HOUSE.MZW\" was not saved: it takes 3 objects "
+                                               "once read, more than the 2 objects that File > "
+                                               "Open reads.  Take objects out of it and save "
+                                               "again."});
+            EXPECT_EQ(folder_.Read("HOUSE.MZW"), house_);
+            EXPECT_EQ(TmpFiles(folder_), std::vector<std::string>{});
+            EXPECT_TRUE(GetHeadlessMail().sent.empty());
+            EXPECT_EQ(frame.FrameFile(), own);
+            EXPECT_EQ(frame.Title(), "HOUSE.MZW");
+            EXPECT_EQ(frame.FrameUntitled(), 0);
+            EXPECT_EQ(frame.FileDocument()->IsModified(), 1);
+            EXPECT_EQ(world->ChildCount(), 3);
+        }
+        // No name was asked for a document that cannot be written.
+        EXPECT_EQ(HeadlessFileDialogsShown(), filesBefore);
+        static_cast<K_ObjectNode*>(world->ChildAt(2))->DeleteFromParent();
+        ResetHeadlessAlerts();
+        EXPECT_EQ(SaveDocumentAs(frame, kSaveOver), 0);
+        EXPECT_EQ(HeadlessAlertTexts(), std::vector<std::string>{});
+    }
+    EXPECT_NE(folder_.Read("HOUSE.MZW"), house_);
+    ResetHeadlessMail();
 }
 
 TEST_F(DocumentFileTest, MailSendsATemporaryCopyAndKeepsTheFrameAsItWas) {

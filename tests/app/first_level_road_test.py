@@ -689,9 +689,10 @@ class RoadSession:
                 self.s.keys("Escape", "Escape")
         raise RoadError("File menu: the window %s did not show" % window)
 
-    def quit_and_restart(self):
+    def quit_and_restart(self, document=None):
         """File > Exit, the menu's last item (a question about changes since the save is answered
-        No), then the program again, with its untitled frame."""
+        No), then the program again, with its untitled frame, or on `document` (a path): gives
+        the caption of the document's frame."""
         self.open_file_menu()
         self.s.keys("Up", "Return")
 
@@ -705,8 +706,14 @@ class RoadSession:
             return False
         wait_for("the program to end", ended, 60, step=1.0)
         self.s.program = None
+        if document:
+            self.s.start(windows_path(document))
+            named = "Torvex Mazewright - " + os.path.splitext(os.path.basename(document))[0]
+            return wait_for("the document's frame", lambda: next(
+                (c for _, c, _ in self.s.top_windows() if c.startswith(named)), None), 120)
         self.s.start()
         self.frame = self.p.frame(FRAME_UNTITLED).rect
+        return FRAME_UNTITLED
 
     def open_document(self, path):
         """File > Open..., the menu's second item, and the document at `path`: gives the caption

@@ -31,6 +31,7 @@
 #include "model/view_record.h"
 #include "model_test_support.h"
 #include "transfer_support.h"
+#include "ui/event_utilities.h"
 #include "ui_display_support.h"
 #include "view_host_window.h"
 #include "walk/observer.h"
@@ -199,6 +200,21 @@ protected:
     }
     std::int32_t Edit(char a, char b, char c, char d) {
         return view_->EditOperation(FourCc(a, b, c, d), 0);
+    }
+    // The text of the one alert `run` shows, answered with OK; no beep sounds beside it.
+    static std::string RefusedAlert(const std::function<void()>& run) {
+        std::string text;
+        const std::int32_t beeps = AlertBeepCount();
+        {
+            WhenShown answer(ShownDialog, [&](HWND dialog) {
+                text = DialogLabelText(dialog);
+                PressDialogButton(dialog, "OK");
+            });
+            run();
+            EXPECT_TRUE(answer.Acted());
+        }
+        EXPECT_EQ(AlertBeepCount(), beeps);
+        return text;
     }
     FixedVector3 Position(K_ModelObject* object) const {
         FixedVector3 low;
@@ -590,13 +606,17 @@ TEST_F(DesignViewDisplay, PasteDuplicateAndAGalleryDropAskTheLayerFirst) {
 }
 
 // What Paste, Duplicate and a drop from the gallery add counts, with what the world holds,
-// against one read of the document: a command that would pass it fails as a read out of memory
-// fails (a negative result, which sounds the alert) and changes nothing; one that reaches it
-// leaves a document that saves and opens again, and takes no drawing or group more.
+// against one read of the document: a command that would pass it is refused
+// (kResultPastReadBound) with one alert that names the bound, sounds nothing else and changes
+// nothing; one that reaches it leaves a document that saves and opens again, and takes no
+// drawing or group more.
 TEST_F(DesignViewDisplay, ACommandThatWouldPassWhatOpenReadsChangesNothing) {
     ReadLimits limits = K_ModelObject::ReadLimitsOfOneRead();
     limits.objects = 3;
     const ScopedDocumentGrowthLimits narrowed(limits);
+    const std::string alert =
+        "Not done: the document would take more than 3 objects once read, the most that File > "
+        "Open reads.";
     // Copies land where they lie, maybe inside the box: the objects are counted whole.
     const std::int32_t objects = World()->CountObjects(1);
     view_->SelectObject(box_, 1);
@@ -622,13 +642,20 @@ TEST_F(DesignViewDisplay, ACommandThatWouldPassWhatOpenReadsChangesNothing) {
     };
     const Case cases[] = {{"paste", [&] { return Edit('P', 'A', 'S', 'T'); }},
                           {"duplicate", [&] { return Edit('D', 'U', 'P', 'L'); }},
+                          {"paste by its command",
+                           [&] {
+                               view_->HandleCommand(FourCc('P', 'A', 'S', 'T'), 0);
+                               return kResultPastReadBound;
+                           }},
                           {"drop", [&] {
                                view_->Drop(dropAt.h, dropAt.v, &gallery, 0);
-                               return -1;
+                               return kResultPastReadBound;
                            }}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_LT(c.run(), 0);
+        std::int32_t result = 0;
+        EXPECT_EQ(RefusedAlert([&] { result = c.run(); }), alert);
+        EXPECT_EQ(result, kResultPastReadBound);
         EXPECT_EQ(WorldBytes(World()), before);
         EXPECT_EQ(Selection()->Count(), 2);
         EXPECT_EQ(ClipboardBytes(), clipboard);
@@ -653,7 +680,7 @@ TEST_F(DesignViewDisplay, ACommandThatWouldPassWhatOpenReadsChangesNothing) {
         return gClipboardStream->ReadWriteBytes(item.data(),
                                                 static_cast<std::int32_t>(item.size()));
     };
-    view_->Drop(dropAt.h, dropAt.v, &gallery, 0);
+    EXPECT_EQ(RefusedAlert([&] { view_->Drop(dropAt.h, dropAt.v, &gallery, 0); }), alert);
     EXPECT_EQ(WorldBytes(World()), before);
     EXPECT_EQ(Selection()->Count(), 2);
     // The nudge is still the edit to undo.
@@ -675,15 +702,20 @@ TEST_F(DesignViewDisplay, ACommandThatWouldPassWhatOpenReadsChangesNothing) {
     view_->SelectObject(box_, 1);
     ASSERT_EQ(Edit('D', 'U', 'P', 'L'), 0);
     ASSERT_EQ(World()->CountObjects(1), objects + 2);
-    EXPECT_LT(Edit('D', 'U', 'P', 'L'), 0);
-    // Nor does a drawing or a group add its object there.
+    const Bytes atTheBound = WorldBytes(World());
+    std::int32_t duplicated = 0;
+    EXPECT_EQ(RefusedAlert([&] { duplicated = Edit('D', 'U', 'P', 'L'); }), alert);
+    EXPECT_EQ(duplicated, kResultPastReadBound);
+    // Nor does a drawing or a group add its object there: the drawing is charged with its shape.
     host_->tool = kToolRectangle;
-    Drag(PixelOf(100, 50), PixelOf(124, 64));  // clear of the copies
+    EXPECT_EQ(RefusedAlert([&] { Drag(PixelOf(100, 50), PixelOf(124, 64)); }),
+              alert);  // clear of the copies
     view_->SelectObject(box_, 1);
     view_->SelectObject(copy, 0);
     ASSERT_EQ(Selection()->Count(), 2);
-    view_->Group(1);
+    EXPECT_EQ(RefusedAlert([&] { view_->Group(1); }), alert);
     EXPECT_EQ(World()->CountObjects(1), objects + 2);
+    EXPECT_EQ(WorldBytes(World()), atTheBound);
     const Bytes saved = WrittenBytes(static_cast<K_SceneHost*>(document_));
     K_Document* reread = new K_Document;
     ASSERT_EQ(reread->Init(), 0);
@@ -696,6 +728,42 @@ TEST_F(DesignViewDisplay, ACommandThatWouldPassWhatOpenReadsChangesNothing) {
               0);
     EXPECT_EQ(reread->World()->CountObjects(1), objects + 2);
     reread->Destroy();
+}
+
+// A paste that fails (a clipboard the view cannot read) sounds once, whether Ctrl+V or the menu
+// asked for it or a gallery item was dropped, and places nothing.
+TEST_F(DesignViewDisplay, AFailedPasteOrDropSoundsOnce) {
+    const Bytes damaged = Join({Text("JUNK"), Chunk("PRSM", {1, 2, 3})});
+    const auto putOnClipboard = [&damaged] {
+        gClipboardStream->SetDirection(kStreamWriting);
+        gClipboardStream->SetLength(0);
+        gClipboardStream->SetPosition(0);
+        return gClipboardStream->ReadWriteBytes(const_cast<std::uint8_t*>(damaged.data()),
+                                                static_cast<std::int32_t>(damaged.size()));
+    };
+    DragSourcePane gallery(1);
+    gallery.copy = [&](std::int32_t code, std::int32_t) {
+        return code == FourCc('C', 'O', 'P', 'Y') ? putOnClipboard() : -1;
+    };
+    const Bytes before = WorldBytes(World());
+    const IntPoint dropAt = PixelOf(82, 42);
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+    };
+    const Case cases[] = {{"paste",
+                           [&] {
+                               ASSERT_EQ(putOnClipboard(), 0);
+                               view_->HandleCommand(FourCc('P', 'A', 'S', 'T'), 0);
+                           }},
+                          {"drop", [&] { view_->Drop(dropAt.h, dropAt.v, &gallery, 0); }}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::int32_t beeps = AlertBeepCount();
+        c.run();
+        EXPECT_EQ(AlertBeepCount(), beeps + 1);
+        EXPECT_EQ(WorldBytes(World()), before);
+    }
 }
 
 TEST_F(DesignViewDisplay, TheObserverIsDraggedInTheViewPlaneAndAClickGivesTheToolBack) {
@@ -814,7 +882,8 @@ K_UndoRecord* MakeAllButOne(std::int16_t code) {
 TEST_F(DesignViewDisplay, ACommitWhoseRecordCannotBeMadeEndsWithoutTheEdit) {
     view_->SelectObject(box_, 1);
     const UndoRecordFamily failing{MakeAllButOne, ObjectUndoFamily().attach,
-                                   ObjectUndoFamily().collectedTarget};
+                                   ObjectUndoFamily().collectedTarget,
+                                   ObjectUndoFamily().grownObject};
     RegisterUndoRecordFamily(kUndoKindObjects, &failing);
     struct Case {
         const char* what;

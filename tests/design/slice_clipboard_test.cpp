@@ -6,9 +6,12 @@
 
 #include "core/stream.h"
 #include "math/scale_plane.h"
+#include "model/document_growth.h"
+#include "model/model_object.h"
 #include "model/slice.h"
 #include "stream_test_support.h"
 #include "transfer_support.h"
+#include "ui/alert_headless.h"
 
 namespace {
 
@@ -105,6 +108,29 @@ TEST_F(SliceClipboardTest, AClipboardOfAnotherKindOrADamagedOneAddsNothing) {
         EXPECT_EQ(pasted, nullptr);
         EXPECT_EQ(box_->SliceCount(), 0);
     }
+}
+
+// The slices of a paste grow the document as one change: one that would take it past what one
+// read may take adds none of them and says so.
+TEST_F(SliceClipboardTest, APastePastTheReadBoundAddsNoSlice) {
+    K_Slice* slice = AddSlice(box_);
+    ASSERT_EQ(CopySliceToClipboard(clipboard_, slice, box_), 0);
+    K_ObjectNode* target = NewBoxNode(10, 0, 20);
+    World()->AddChild(target);
+    ReadLimits limits = K_ModelObject::ReadLimitsOfOneRead();
+    limits.costBytes = MeasureReadTake(World()).costBytes;
+    ResetHeadlessAlerts();
+    {
+        const ScopedDocumentGrowthLimits narrowed(limits);
+        K_Slice* pasted = nullptr;
+        EXPECT_EQ(PasteSliceFromClipboard(clipboard_, target, &pasted), kResultPastReadBound);
+        EXPECT_EQ(pasted, nullptr);
+    }
+    EXPECT_EQ(target->SliceCount(), 0);
+    // The target keeps an empty list of slices, which it writes: what it takes once read is
+    // what it took.
+    EXPECT_EQ(MeasureReadTake(World()).costBytes, limits.costBytes);
+    EXPECT_EQ(HeadlessAlertTexts().size(), 1u);
 }
 
 TEST_F(SliceClipboardTest, TheMarkerTestKeepsTheStreamsPositionAndDirection) {

@@ -10,12 +10,18 @@
 #include <string>
 #include <vector>
 
+#include "core/array.h"
 #include "core/stream.h"
 #include "file_test_support.h"
 #include "gallery/gallery_item_preview.h"
 #include "gallery/library_file.h"
 #include "gallery/library_item_cell.h"
 #include "library_test_support.h"
+#include "math/fixed_vector.h"
+#include "model/document_growth.h"
+#include "model/model_object.h"
+#include "ui/alert_headless.h"
+#include "walk/model_holder.h"
 
 namespace {
 
@@ -249,6 +255,50 @@ TEST_F(GalleryItemCommandsTest, AFailedPasteTakesItsCellAwayAndPutsTheClipboardB
     EXPECT_EQ(site_->told, "");
     EXPECT_EQ(clipboard_->Position(), 3);
     EXPECT_FALSE(folder_.Has(kLibraryName));
+}
+
+// A box prism's body as the clipboard carries it.
+Bytes BoxBody() {
+    auto* holder = new K_ModelHolder;
+    EXPECT_EQ(holder->Init(nullptr), 0);
+    K_ModelObject* box = holder->NewModelObject();
+    box->Init(holder);
+    K_Array* outline = NewArray(0, sizeof(FixedPoint2), 4);
+    for (const FixedPoint2 point :
+         {FixedPoint2{-kFixedOne, -kFixedOne}, FixedPoint2{-kFixedOne, kFixedOne},
+          FixedPoint2{kFixedOne, kFixedOne}, FixedPoint2{kFixedOne, -kFixedOne}})
+        outline->Append(&point);
+    box->InitPrism(3, 1, outline, kFixedOne, -kFixedOne);
+    outline->Destroy();
+    const Bytes body = WrittenBytes(box);
+    box->Dispose();
+    holder->Dispose();
+    return body;
+}
+
+// An item on the clipboard that the gallery would refuse to read (more than one read may take)
+// is not stored: the alert names the bound, the library and its cells stay as they were.
+TEST_F(GalleryItemCommandsTest, AnItemPastTheReadBoundIsNotStored) {
+    Open(ThreeItems());
+    const Bytes box = Chunk("PRSM", BoxBody());
+    const Bytes item = Join({Text("PRSM"), VersChunk(), NameChunk("Many"), box, box, box});
+    clipboard_->ReadWriteBytes(const_cast<std::uint8_t*>(item.data()),
+                               static_cast<std::int32_t>(item.size()));
+    ReadLimits limits = K_ModelObject::ReadLimitsOfOneRead();
+    limits.objects = 2;
+    ResetHeadlessAlerts();
+    {
+        const ScopedDocumentGrowthLimits narrowed(limits);
+        EXPECT_EQ(Run(kGalleryPaste), kResultPastReadBound);
+    }
+    EXPECT_EQ(HeadlessAlertTexts().size(), 1u);
+    EXPECT_EQ(NamesOnDisk(), "A B C");
+    EXPECT_EQ(site_->grid.Names(), "A B C");
+    // Within the bound the same item is stored.
+    ResetHeadlessAlerts();
+    EXPECT_EQ(Run(kGalleryPaste), 0);
+    EXPECT_TRUE(HeadlessAlertTexts().empty());
+    EXPECT_EQ(NamesOnDisk(), "Many A B C");
 }
 
 TEST_F(GalleryItemCommandsTest, AnItemIsReadIntoThePreviewOnlyWhenTheFileOpens) {

@@ -66,6 +66,7 @@ const UndoRecordFamily kToyFamily = {
     [](K_UndoRecord* record) -> void* {
         return static_cast<InsertRecord*>(record)->GetContainer();
     },
+    nullptr,
 };
 
 class UndoTest : public ::testing::Test {
