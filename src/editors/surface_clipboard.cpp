@@ -115,12 +115,13 @@ std::int32_t ReadFeatureClipboard(K_Stream* stream, K_Surface* surface, const K_
         }
     });
     if (result == 0) result = stream->Failure();
-    if (result == 0 && budgetScope.Budget() && budgetScope.Budget()->IsSpent())
-        result = kResultNoMemory;
-    if (result != 0) {
+    // Past the bound the paste takes nothing and says so, naming the bound.
+    const bool pastBound = world && !growth.Holds();
+    if (result != 0 || pastBound) {
         for (std::int32_t i = before; i < features->Count(); ++i)
             FeatureAt(features, i)->Dispose();
         features->SetCount(before);
+        if (pastBound) return growth.Refuse();
         return result < 0 ? result : kStreamFailed;
     }
     ReverseFrom(features, before);

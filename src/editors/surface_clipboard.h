@@ -30,10 +30,10 @@ std::int32_t WriteFeatureClipboard(K_Stream* stream, const K_Scale& units, const
 // ends in the copied order; without `take` it is disposed.  Textures the document lacks join
 // `textures`.  With `world`, the document's world they are to join, the features taken count
 // against one read of the document with what the world holds (DocumentGrowth), as a Paste of
-// objects does: past it the read fails as a read out of memory fails.  0; 1 when no feature was
-// taken; a negative failure (a damaged feature, units whose ratio has no 16.16 value, -3 past
-// the document's bound) after which every feature read is disposed and `features` holds what it
-// held before.
+// objects does: past it nothing is taken and the alert names the bound.  0; 1 when no feature was
+// taken; a negative failure (a damaged feature, units whose ratio has no 16.16 value, or
+// kResultPastReadBound past the document's bound, after its alert) after which every feature read
+// is disposed and `features` holds what it held before.
 std::int32_t ReadFeatureClipboard(K_Stream* stream, K_Surface* surface, const K_Scale& objectUnits,
                                   bool take, K_Array* features, K_TextureList* textures,
                                   const K_ModelObject* world = nullptr);

@@ -222,8 +222,8 @@ TEST_F(SurfaceClipboardTest, RefusalsLeaveTheListAsItWas) {
 }
 
 // What is pasted counts against one read of the document with what its world holds: a paste that
-// would take the document past what File > Open reads back takes nothing and fails as a read out
-// of memory fails; one that reaches the bound exactly is taken.
+// would take the document past what File > Open reads back takes nothing and is refused with the
+// alert naming the bound; one that reaches the bound exactly is taken.
 TEST_F(SurfaceClipboardTest, APastePastTheDocumentsBoundTakesNothing) {
     ASSERT_EQ(Write(0.0254), 0);
     ReadBudget held(DocumentGrowthLimits());
@@ -235,7 +235,7 @@ TEST_F(SurfaceClipboardTest, APastePastTheDocumentsBoundTakesNothing) {
         limits.costBytes = held.CostBytes() + pasted + spare;
         const ScopedDocumentGrowthLimits narrowed(limits);
         const std::int32_t result = Read(true, nullptr, World());
-        EXPECT_EQ(result, spare < 0 ? kResultNoMemory : 0);
+        EXPECT_EQ(result, spare < 0 ? kResultPastReadBound : 0);
         EXPECT_EQ(read_->Count(), spare < 0 ? 0 : 2);
         EXPECT_EQ(surface_->FeatureList(1)->Count(), 2);
         EXPECT_EQ(stream_->Budget(), nullptr);
