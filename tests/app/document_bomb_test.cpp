@@ -703,7 +703,8 @@ Bytes ImportedObjects(std::int32_t count) {
 // Reads the file under the limits of one read, as File > Open does; the read's result, the
 // objects its world kept and the memory it held at its most, which the estimate of what it read
 // never says less than.
-std::int32_t ReadMetered(const Bytes& file, std::int32_t* objects, std::int64_t* peak) {
+std::int32_t ReadMetered(const Bytes& file, std::int32_t* objects, std::int64_t* peak,
+                         std::int64_t* estimated = nullptr) {
     DocumentPtr document = NewDocument();
     ReadBudget budget(K_ModelObject::ReadLimitsOfOneRead());
     const std::int32_t result = ReadBytes(file, [&](K_Stream* s) {
@@ -715,6 +716,7 @@ std::int32_t ReadMetered(const Bytes& file, std::int32_t* objects, std::int64_t*
     ReadBudget estimate{ReadLimits{}};
     ChargeReadCost(document->World(), &estimate);
     EXPECT_GE(estimate.CostBytes(), *peak);
+    if (estimated) *estimated = estimate.CostBytes();
     return result;
 }
 
@@ -739,18 +741,27 @@ TEST(DocumentBombTest, TheLargestDocumentsUsersMakeOpenWhole) {
         std::int64_t peak = 0;
 #if defined(__SANITIZE_ADDRESS__)
         std::int64_t half = 0;
-        ASSERT_EQ(ReadMetered(c.file(500), &objects, &half), 0);
-        ASSERT_EQ(ReadMetered(c.file(1000), &objects, &peak), 0);
+        std::int64_t halfEstimate = 0;
+        std::int64_t estimate = 0;
+        ASSERT_EQ(ReadMetered(c.file(500), &objects, &half, &halfEstimate), 0);
+        ASSERT_EQ(ReadMetered(c.file(1000), &objects, &peak, &estimate), 0);
         EXPECT_EQ(objects, 1000);
         const std::int64_t whole = peak + (peak - half) * (c.count - 1000) / 500;
         EXPECT_LT(whole, K_ModelObject::kMostReadCost);
+        // The estimate that holds edits and Save lets the same document grow to this and be
+        // saved.
+        EXPECT_LT(estimate + (estimate - halfEstimate) * (c.count - 1000) / 500,
+                  K_ModelObject::kMostReadCost);
         std::printf("%s: %d would hold %lld MB\n", c.what, c.count,
                     static_cast<long long>(whole >> 20));
 #else
         const Bytes file = c.file(c.count);
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(ReadMetered(file, &objects, &peak), 0);
+        std::int64_t estimate = 0;
+        EXPECT_EQ(ReadMetered(file, &objects, &peak, &estimate), 0);
         EXPECT_EQ(objects, c.count);
+        // The estimate that holds edits and Save lets the same document be saved.
+        EXPECT_LT(estimate, K_ModelObject::kMostReadCost);
         std::printf("%s: %d read in %.1f s holding %lld MB\n", c.what, c.count,
                     std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
                     static_cast<long long>(peak >> 20));
