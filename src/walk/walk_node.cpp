@@ -277,8 +277,7 @@ std::int64_t RootOfSquaredLength(std::int64_t squared) {
 const WalkContactShape& WalkNode::ContactShape() {
     WalkContactShape& shape = contactShape;
     if (shape.ready) return shape;
-    shape.planes.clear();
-    shape.corners.clear();
+    shape.Clear();
     shape.ready = true;
     if (!object || !object->WorldVertices()) return shape;
     std::vector<std::int16_t> used;
@@ -308,6 +307,7 @@ const WalkContactShape& WalkNode::ContactShape() {
         if (WorldVertexInUnits(this, used[at], corner.point)) shape.corners.push_back(corner);
         at = next;
     }
+    shape.IndexCorners();
     return shape;
 }
 
@@ -327,22 +327,7 @@ std::int32_t WalkNode::SeparatingFace(WalkNode* other, std::int16_t normal[3],
         if (towards < 0) continue;
         // Each vertex counts once for every face of the other node that holds it.
         std::int64_t sum = 0;
-        bool separates = true;
-        for (const WalkContactShape::Corner& corner : theirs.corners) {
-            std::int64_t along = 0;
-            for (std::int32_t k = 0; k < 3; ++k) {
-                const std::int32_t d = corner.point[k] - q[k];
-                // Within two units of the plane counts as on it.
-                if (d > -2 && d < 2) continue;
-                along += std::int64_t{n[k]} * d;
-            }
-            if (along < 0) {
-                separates = false;
-                break;
-            }
-            sum += along * corner.uses;
-        }
-        if (!separates || (found && sum <= best)) continue;
+        if (!theirs.IsSeparatedBy(plane, &sum) || (found && sum <= best)) continue;
         found = true;
         best = sum;
         for (std::int32_t k = 0; k < 3; ++k) {

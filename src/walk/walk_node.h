@@ -15,6 +15,7 @@
 #include "core/array.h"
 #include "math/fixed_vector.h"
 #include "walk/walk_contact_list.h"
+#include "walk/walk_contact_shape.h"
 
 class K_FixedPlane;
 class K_LightList;
@@ -64,22 +65,6 @@ private:
     const K_Array* points_;
     std::vector<std::int32_t> slots_;  // index + 1 of each taken point, 0 where empty
     std::int32_t taken_ = 0;           // the points before this one are in the table
-};
-
-// What the contact test reads of a node, in world whole units: each face's plane (its world
-// normal and first vertex) and each vertex of the faces with the number of faces that hold it.
-struct WalkContactShape {
-    struct Plane {
-        std::int16_t normal[3];
-        std::int32_t point[3];
-    };
-    struct Corner {
-        std::int32_t point[3];
-        std::int32_t uses;
-    };
-    std::vector<Plane> planes;    // in face order, faces without a readable first vertex left out
-    std::vector<Corner> corners;  // vertices that cannot be read left out
-    bool ready = false;
 };
 
 // What lighting all the faces of a node at once shares.  The faces that hold each local vertex,

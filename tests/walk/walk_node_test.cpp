@@ -316,6 +316,49 @@ TEST_F(WalkContactTest, AFullNodeTakesNoContactUntilOneOfItsOwnGoes) {
     EXPECT_EQ(late->ContactCount(), 0);
 }
 
+// Two coincident meshes of many faces (layers of a grid of vertices, a triangle from each vertex
+// to the next and to the one a row on, as a terrain duplicated in place) test their contact in
+// steps linear-ish in their faces: each plane is weighed against the other's corners box by box,
+// and a separating plane's sum is tallied, not walked.  Twice the triangles take at most 2.5
+// times the steps (boxes and corners weighed), where a walk of every corner made it four times.
+TEST_F(WalkContactTest, CoincidentMeshesTestTheirContactInStepsLinearInTheirFaces) {
+    const auto steps = [&](std::int32_t triangles) {
+        ResetScene();
+        const auto mesh = [&] {
+            K_Array* vertices = NewArray(0, sizeof(FixedVector3), 64);
+            K_Array* polygons = NewArray(0, kPointerSize, 64);
+            for (std::int32_t j = 0; j < triangles; ++j) {
+                const FixedVector3 vertex{Units(j % 16), Units(j / 16 % 16), Units(j / 256)};
+                vertices->Append(&vertex);
+            }
+            for (std::int32_t t = 0; t < triangles; ++t) {
+                K_Array* indices = NewArray(0, 2, 4);
+                for (const std::int32_t k : {t, (t + 1) % triangles, (t + 16) % triangles}) {
+                    const auto index = static_cast<std::int16_t>(k);
+                    indices->Append(&index);
+                }
+                polygons->AppendPointer(indices);
+            }
+            K_ModelObject* object = NewObject();
+            EXPECT_EQ(object->InitMesh(vertices, polygons), 0);
+            return object;
+        };
+        World()->AddChild(mesh());
+        const std::int64_t before = WalkContactSteps();
+        World()->AddChild(mesh());
+        const std::int64_t taken = WalkContactSteps() - before;
+        WalkNode* a = World()->ChildAt(0)->WalkNodeAt(0);
+        WalkNode* b = World()->ChildAt(1)->WalkNodeAt(0);
+        EXPECT_EQ(a->FaceCount(), triangles);
+        EXPECT_EQ(a->IsLinkedWith(b), 1);
+        return taken;
+    };
+    const std::int64_t some = steps(2048);
+    const std::int64_t twice = steps(4096);
+    EXPECT_GE(some, 2048);
+    EXPECT_LE(twice, 2 * some + some / 2) << some << " then " << twice;
+}
+
 TEST_F(WalkContactTest, AFacelessChildLeavesItsGroupsBoxAlone) {
     K_ModelObject* group = NewGroup();
     World()->AddChild(group);
