@@ -252,6 +252,12 @@ protected:
         std::error_code error;
         fs::remove_all(root_, error);
     }
+    // Puts the stand-in vis at `path` beside the program in place of the real one.
+    void UseVisStandIn(const char* path) {
+        std::error_code error;
+        fs::copy_file(path, program_ / "vismzw.exe", fs::copy_options::overwrite_existing, error);
+        ASSERT_FALSE(error) << error.message();
+    }
     std::string ProgramPath() const { return (program_ / "MZW.exe").string(); }
     bool VisRuns() const { return !ProcessesFrom(program_, "vismzw.exe").empty(); }
     // The batch file's recorded arguments, once it wrote them.
@@ -362,10 +368,8 @@ HWND ExportUntilVisRuns(const Program& program, HWND frame, const fs::path& map,
 
 TEST_F(ExportProgramDisplay, AVisThatNeverEndsKeepsTheLogBoundedAndNeverOutlivesTheProgram) {
     if (!gui::XInputAvailable()) GTEST_SKIP() << "xdotool is not installed";
-    std::error_code error;
-    fs::copy_file(MW_VIS_STAND_IN_PATH, program_ / "vismzw.exe",
-                  fs::copy_options::overwrite_existing, error);
-    ASSERT_FALSE(error) << error.message();
+    UseVisStandIn(MW_VIS_STAND_IN_PATH);
+    if (HasFatalFailure()) return;
     Program program(ProgramPath(), "");
     ASSERT_TRUE(program.Started());
     HWND frame = ImportSealedRoom(program, maps_);
@@ -436,10 +440,8 @@ TEST_F(ExportProgramDisplay, AVisThatNeverEndsKeepsTheLogBoundedAndNeverOutlives
 // temporary files are gone by the time the report shows, and the log ends with the cancel's line
 // on a line of its own.
 TEST_F(ExportProgramDisplay, ACancelledVisRemovesTheTemporaryFilesAndEndsTheLogOnItsOwnLine) {
-    std::error_code error;
-    fs::copy_file(MW_VIS_CUT_LINE_STAND_IN_PATH, program_ / "vismzw.exe",
-                  fs::copy_options::overwrite_existing, error);
-    ASSERT_FALSE(error) << error.message();
+    UseVisStandIn(MW_VIS_CUT_LINE_STAND_IN_PATH);
+    if (HasFatalFailure()) return;
     Program program(ProgramPath(), "");
     ASSERT_TRUE(program.Started());
     HWND frame = ImportSealedRoom(program, maps_);
