@@ -104,7 +104,8 @@ bool ReadsBackWhole(K_Document* document, const char* title) {
     char bound[96];
     DescribeReadTake(take, size, sizeof size);
     DescribeReadBound(&take, bound, sizeof bound);
-    char text[kTextSize];
+    // Room for the title and both figures whole.
+    char text[kTextSize + sizeof size + sizeof bound];
     std::snprintf(text, sizeof text, kSavePastReadBoundAlert, title, size, bound);
     ShowAlert(text);
     return false;
