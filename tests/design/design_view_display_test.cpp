@@ -782,8 +782,9 @@ TEST_F(DesignViewDisplay, TheObserverIsDraggedInTheViewPlaneAndAClickGivesTheToo
     EXPECT_EQ(position.z, Units(40));  // its depth in the view kept
     EXPECT_EQ(host_->tool, kToolSelect);
     EXPECT_EQ(view_->DragPart(), 0);
-    // Nothing moved the box, and no step was made.
-    EXPECT_EQ(GetUndoStep(), nullptr);
+    // Nothing moved the box, and no step was made (a new document's step is an empty one).
+    const K_UndoStep* step = GetUndoStep();
+    EXPECT_TRUE(!step || step->Count() == 0);
 }
 
 // The action codes of the current step's template records, in order.
