@@ -14,9 +14,9 @@
 #include "core/stream.h"
 #include "core/toolbox_records.h"
 #include "draw/draw_state.h"
+#include "model/free_notice.h"
 #include "model/light.h"
 #include "model/ruler_record.h"
-#include "model/undo.h"
 #include "ui/color_palette_pane.h"
 
 namespace {
@@ -253,7 +253,7 @@ void K_DefaultSettings::SetUnitDefaults(std::int32_t unitCode) {
 
 void K_DefaultSettings::Free() {
     if (rulers) {
-        DiscardUndoStepNaming(rulers);
+        TellFreeing(rulers);
         for (std::int32_t i = 0; i < rulers->Count(); ++i) {
             static_cast<RulerRecord*>(rulers->PointerAt(i))->Free();
         }

@@ -14,7 +14,7 @@
 #include "draw/draw_state.h"
 #include "draw/offscreen.h"
 #include "draw/port_win32.h"
-#include "model/undo.h"
+#include "model/free_notice.h"
 #include "textures/texture_record.h"
 #include "ui/button_colours.h"
 #include "ui/event_utilities.h"
@@ -350,7 +350,7 @@ void K_TextureMenu::RemoveSelectedTexture() {
         if (ShowQuestionAlert(question.c_str(), "Remove", "Cancel", 2) == 1) {
             // The texture leaves the document even where another holder keeps it alive: no
             // undo may put it back on the objects.
-            DiscardUndoStepNaming(texture);
+            TellFreeing(texture);
             texture->DetachUsers(static_cast<const K_Object*>(document_));
             listPane_->DeleteSelectedRow();
             if (texture->holdCount <= 1) texture->Dispose();

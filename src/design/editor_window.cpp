@@ -16,10 +16,10 @@
 #include "design/tool_palettes.h"
 #include "design/tumble_window_rules.h"
 #include "design/view_ruler_marks.h"
+#include "model/free_notice.h"
 #include "model/layer.h"
 #include "model/object_node.h"
 #include "model/ruler_record.h"
-#include "model/undo.h"
 #include "model/view_record.h"
 #include "ui/window_host.h"
 
@@ -150,7 +150,7 @@ void K_EditorWindow::ReleaseOwnParts() {
 }
 
 void K_EditorWindow::DestroyOwnGuideList() {
-    DiscardUndoStepNaming(guideList_);
+    TellFreeing(guideList_);
     guideList_->Destroy();
 }
 

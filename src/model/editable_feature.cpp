@@ -44,7 +44,7 @@ void K_EditableFeature::Init() {
 }
 
 void K_EditableFeature::Dispose() {
-    DiscardUndoStepNamingPartOf(Owner() ? Owner()->Owner() : nullptr, this);
+    TellFreeingPartOf(Owner() ? Owner()->Owner() : nullptr, this);
     for (std::int32_t i = 0; viewOutlines_ && i < viewOutlines_->Count(); ++i)
         if (ScreenOutline* outline = OutlineAt(viewOutlines_, i)) outline->Free();
     if (viewOutlines_) viewOutlines_->Destroy();

@@ -52,7 +52,7 @@ void K_EditableSurface::ForEachFeature(const Action& action) const {
 }
 
 void K_EditableSurface::Dispose() {
-    DiscardUndoStepNamingPartOf(Owner(), this);
+    TellFreeingPartOf(Owner(), this);
     DetachDrawing();
     K_Surface::Dispose();
 }

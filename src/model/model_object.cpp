@@ -9,9 +9,9 @@
 #include "math/transform.h"
 #include "model/attachment.h"
 #include "model/byte_block.h"
+#include "model/free_notice.h"
 #include "model/light.h"
 #include "model/surface.h"
-#include "model/undo.h"
 #include "model/walk_face.h"
 #include "textures/texture_record.h"
 #include "walk/model_holder.h"
@@ -91,14 +91,12 @@ void CollectWalkNodes(const K_ModelObject* object, std::vector<WalkNode*>* nodes
 
 }  // namespace
 
-void DiscardUndoStepNamingPartOf(const K_ModelObject* object, const void* part) {
-    const K_ModelHolder* holder = object ? object->Owner() : nullptr;
-    if (holder && holder->FreesModel()) return;
-    DiscardUndoStepNaming(part);
+void TellFreeingPartOf(const K_ModelObject* object, const void* part) {
+    TellFreeingPartOfTree(object ? object->Owner() : nullptr, part);
 }
 
 void K_ModelObject::Dispose() {
-    DiscardUndoStepNamingPartOf(this, this);
+    TellFreeingPartOf(this, this);
     // An object still in a tree leaves it first, so that no list keeps a pointer to it.
     if (parent_) parent_->RemoveChild(this);
     if (ChildCount() > 0) {

@@ -85,10 +85,10 @@ struct PrismRingLayout {
 // The most vertices (and polygons) a built shape may have: indices are 16-bit signed values.
 inline constexpr std::int32_t kMaxShapeVertices = 32767;
 
-// Discards the undo step that names `part` (the object itself, or one of its surfaces or
-// features) before the part is freed; nothing while the object's whole model goes, as that asked
-// once for all of it.
-void DiscardUndoStepNamingPartOf(const K_ModelObject* object, const void* part);
+// Tells every free listener (model/free_notice.h) that `part` (the object itself, or one of its
+// surfaces or features) is about to be freed; nothing while the object's whole model goes, as the
+// holder told about all of it.
+void TellFreeingPartOf(const K_ModelObject* object, const void* part);
 
 class K_ModelObject : public K_Object {
 public:

@@ -47,7 +47,7 @@ void K_ObjectNode::Init(K_ModelHolder* owner) {
 }
 
 void K_ObjectNode::Dispose() {
-    DiscardUndoStepNamingPartOf(this, this);
+    TellFreeingPartOf(this, this);
     for (std::int32_t i = 0; viewOutlines_ && i < viewOutlines_->Count(); ++i)
         if (ScreenOutline* outline = ViewOutline(i)) outline->Free();
     if (viewOutlines_) viewOutlines_->Destroy();

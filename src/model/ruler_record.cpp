@@ -5,7 +5,7 @@
 #include "core/memory.h"
 #include "core/stream.h"
 #include "core/toolbox_records.h"
-#include "model/undo.h"
+#include "model/free_notice.h"
 
 RulerRecord* RulerRecord::New() {
     void* block = AllocateZeroed(sizeof(RulerRecord));
@@ -13,7 +13,7 @@ RulerRecord* RulerRecord::New() {
 }
 
 void RulerRecord::Free() {
-    DiscardUndoStepNaming(this);
+    TellFreeing(this);
     FreeBlock(this);
 }
 

@@ -83,7 +83,7 @@ void K_Surface::Init(K_ModelObject* owner) {
 }
 
 void K_Surface::Dispose() {
-    DiscardUndoStepNamingPartOf(owner_, this);
+    TellFreeingPartOf(owner_, this);
     ReleaseLinkState();
     for (K_Array*& list : connections_)
         DestroyArray(list);

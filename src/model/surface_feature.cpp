@@ -64,7 +64,7 @@ void K_SurfaceFeature::Init() {
 }
 
 void K_SurfaceFeature::Dispose() {
-    DiscardUndoStepNamingPartOf(owner_ ? owner_->Owner() : nullptr, this);
+    TellFreeingPartOf(owner_ ? owner_->Owner() : nullptr, this);
     DestroyArray(name_);
     DestroyArray(data_);
     if (attachments_) attachments_->Destroy();

@@ -1,9 +1,9 @@
 // What the texture records ask of their users: the world model's objects, surfaces and surface
 // features rebuild their texture data or take another texture when a record asks them to.
+#include "model/free_notice.h"
 #include "model/model_object.h"
 #include "model/surface.h"
 #include "model/surface_feature.h"
-#include "model/undo.h"
 #include "textures/texture_record.h"
 #include "walk/model_holder.h"
 
@@ -60,7 +60,7 @@ const void* SceneOfFeature(void* user) {
 }
 
 void ReleasingTexture(const TextureRecord* texture) {
-    DiscardUndoStepNaming(texture);
+    TellFreeing(texture);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include "core/memory.h"
 #include "core/result.h"
 #include "model/document_growth.h"
+#include "model/free_notice.h"
 
 namespace {
 
@@ -393,6 +394,17 @@ K_UndoStep* GetUndoStepOfKind(std::int32_t kind) {
     K_UndoStep* step = GetUndoStep();
     return step && step->GetKind() == kind ? step : nullptr;
 }
+
+namespace {
+
+// The undo stack hears every free: a step that names what goes is emptied.
+class K_UndoFreeListener final : public K_FreeListener {
+public:
+    void Freeing(const void* thing) override { DiscardUndoStepNaming(thing); }
+};
+K_UndoFreeListener gUndoFreeListener;
+
+}  // namespace
 
 void DiscardUndoStepNaming(const void* thing) {
     const K_UndoStep* step = GetUndoStep();

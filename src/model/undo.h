@@ -246,9 +246,8 @@ K_UndoStep* BeginUndoStep(std::int32_t kind);
 K_UndoStep* GetUndoStep();
 K_UndoStep* GetUndoStepOfKind(std::int32_t kind);
 
-// An undo step never outlives what it names.  Whatever frees a thing that the current step may
-// name (an object, a surface, a feature, a texture, a ruler record or guide list, or a model
-// holder with its objects) calls this first: when the step names the thing, an empty step of no
+// An undo step never outlives what it names.  The undo stack listens to every free notice
+// (model/free_notice.h) and calls this: when the current step names the thing, an empty step of no
 // kind takes its place.  A step's own records free what they took out while the step runs or
-// is freed; that asks nothing.
+// is freed; that discards nothing.
 void DiscardUndoStepNaming(const void* thing);

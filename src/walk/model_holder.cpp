@@ -1,8 +1,8 @@
 #include "walk/model_holder.h"
 
 #include "core/result.h"
+#include "model/free_notice.h"
 #include "model/model_object.h"
-#include "model/undo.h"
 
 std::int32_t K_ModelHolder::Init(K_SceneHost* owner) {
     owner_ = owner;
@@ -11,8 +11,8 @@ std::int32_t K_ModelHolder::Init(K_SceneHost* owner) {
 }
 
 void K_ModelHolder::FreeModel() {
-    // One question for the whole model: its objects, surfaces and features ask none on the way.
-    DiscardUndoStepNaming(this);
+    // One notice for the whole model: its objects, surfaces and features tell none on the way.
+    TellFreeing(this);
     freeingModel_ = true;
     if (model_) model_->Dispose();
     model_ = nullptr;

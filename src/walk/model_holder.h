@@ -65,7 +65,7 @@ public:
     bool FreesModel() const { return freeingModel_; }
 
 private:
-    // Discards the undo step that names the model, then frees the model.
+    // Tells every free listener that the whole model goes, then frees the model.
     void FreeModel();
 
     K_SceneHost* owner_ = nullptr;
