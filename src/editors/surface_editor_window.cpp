@@ -78,6 +78,7 @@ std::int32_t K_SurfaceEditorWindow::Init(K_Object* owner) {
 }
 
 K_SurfaceEditorWindow::~K_SurfaceEditorWindow() {
+    CancelWindowGiveBack();
     if (selection_) selection_->Destroy();
 }
 
@@ -87,6 +88,22 @@ void K_SurfaceEditorWindow::Free() {
 
 std::int32_t K_SurfaceEditorWindow::ViewTool() const {
     return forceSelect_ ? std::int32_t{kToolSelect} : K_EditorWindow::ViewTool();
+}
+
+void K_SurfaceEditorWindow::Freeing(const void* thing) {
+    const K_ModelObject* object = EditedObject();
+    const bool objectGone =
+        object && (thing == object || thing == static_cast<const void*>(object->Owner()));
+    if (objectGone || (Surface() && thing == Surface())) {
+        if (selection_) selection_->SetCount(0);
+        SetSurface(nullptr);
+        if (objectGone) SetEditedObject(nullptr);
+        ViewLosesSurface();
+        return;
+    }
+    if (const std::int32_t at = selection_ ? selection_->FindPointer(thing) : -1; at >= 0)
+        selection_->Delete(at);
+    ViewLetsGoOf(thing);
 }
 
 K_EditableSurface* K_SurfaceEditorWindow::EditedSurface() const {
