@@ -83,6 +83,9 @@ K_SurfaceEditorWindow::~K_SurfaceEditorWindow() {
 }
 
 void K_SurfaceEditorWindow::Free() {
+    // The panes go first, the view with them: a notice on the way finds nothing to forget.
+    closing_ = true;
+    CancelWindowGiveBack();
     K_EditorWindow::Free();
 }
 
@@ -91,6 +94,7 @@ std::int32_t K_SurfaceEditorWindow::ViewTool() const {
 }
 
 void K_SurfaceEditorWindow::Freeing(const void* thing) {
+    if (closing_) return;
     const K_ModelObject* object = EditedObject();
     const bool objectGone =
         object && (thing == object || thing == static_cast<const void*>(object->Owner()));

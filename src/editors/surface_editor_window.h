@@ -127,6 +127,7 @@ private:
     K_RadioPalette* opacity_ = nullptr;
     K_RadioPalette* shading_ = nullptr;
     bool forceSelect_ = false;
+    bool closing_ = false;
     K_FreeWatch<std::function<void(const void*)>> freeWatch_{
         [this](const void* thing) { Freeing(thing); }};
 };
