@@ -516,6 +516,27 @@ TEST_F(TumbleWindowDisplay, ADrawnSliceIsListedShownAndUndoneBothWays) {
     EXPECT_EQ(list->SelectedSlice(), SliceOf(0));
 }
 
+TEST_F(TumbleWindowDisplay, ASliceUndoneElsewhereLeavesNoCurrentSliceToDelete) {
+    DrawSliceLine();
+    ASSERT_EQ(box_->SliceCount(), 1);
+    ASSERT_NE(window_->CurrentSlice(), nullptr);
+    // The Undo a design view gives: the step runs backwards and the slice it added is freed,
+    // with no word to the tumble editor.
+    K_UndoStep* step = GetUndoStep();
+    ASSERT_NE(step, nullptr);
+    step->Invert();
+    ASSERT_EQ(step->Run(), 0);
+    ASSERT_EQ(box_->SliceCount(), 0);
+    EXPECT_EQ(window_->CurrentSlice(), nullptr);
+    EXPECT_EQ(window_->HasSelection(), 0);
+    // Delete and Copy find nothing to take: the step stays the one undone.
+    view_->HandleCommand(FourCc('C', 'L', 'E', 'R'), 0);
+    view_->HandleCommand(FourCc('C', 'O', 'P', 'Y'), 0);
+    EXPECT_EQ(GetUndoStep(), step);
+    EXPECT_EQ(box_->SliceCount(), 0);
+    view_->Update(kUpdateFull);
+}
+
 TEST_F(TumbleWindowDisplay, TheMenuReversesTheCurrentSliceAndIsGreyWithoutOne) {
     K_TumblePopupMenu* menu = view_->PopupMenu();
     ASSERT_NE(menu, nullptr);
