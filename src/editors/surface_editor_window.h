@@ -10,7 +10,7 @@
 //
 // The editor never outlives what it shows: when its surface, its object or the object's whole
 // tree is freed (from any window or undo step), the selection empties, the view forgets them and
-// the editor gives its window back once the message that freed them is over; a freed feature
+// the document closes the editor once the message that freed them is over; a freed feature
 // leaves the selection.
 #pragma once
 
@@ -41,6 +41,8 @@ public:
     std::int32_t Init(K_Object* owner) override;
     ~K_SurfaceEditorWindow() override;
     void Free() override;
+    // The edited object; once the surface is gone, only the editor itself.
+    std::int32_t ShowsObject(K_Object* object) override;
     // Binds the return, opacity and main palettes first (not for 2 and 12), then the base;
     // activation (1) picks the main palette's chosen tool, 3 retitles.
     void WindowEvent(std::int32_t code) override;
@@ -87,9 +89,9 @@ public:
     K_RadioPalette* OpacityPalette() const { return opacity_; }
     // A picked colour becomes the colour bar's (its palette's swatch too), redrawn.
     void SetCurrentColour(const RgbColor& colour);
-    // The window goes back to the editor it was taken from, as the return button does; the
-    // editor is freed on the way (nothing without windows).
-    void GiveWindowBack();
+    // Once its surface is gone: the document closes the editor as it closes the editors of a
+    // deleted object (the window it took over goes back); the editor is freed on the way.
+    void CloseForLostSurface();
 
 protected:
     // ---- what the window asks of its view and colour bar (nothing without windows) ----
@@ -108,15 +110,15 @@ protected:
     virtual void RedrawView();
     // The view forgets `thing` wherever it keeps it (a feature it hovers or duplicates).
     virtual void ViewLetsGoOf(const void* thing);
-    // The surface is gone: the view forgets it and all it showed, and the editor gives its
-    // window back once the running message is over.
+    // The surface is gone: the view forgets it and all it showed, and the editor is closed
+    // (CloseForLostSurface) once the running message is over.
     virtual void ViewLosesSurface();
 
 private:
     // A free notice: see the class comment.
     void Freeing(const void* thing);
-    // A pending give-back (GiveWindowBack) is cancelled when the editor goes first.
-    void CancelWindowGiveBack();
+    // A pending close (CloseForLostSurface) is cancelled when the editor goes first.
+    void CancelPendingClose();
     void BindPalettes();
     // Passes a command on to the document with this window as sender.
     void PassOn(std::int32_t kind, std::int32_t code, std::int32_t value);
@@ -128,6 +130,7 @@ private:
     K_RadioPalette* shading_ = nullptr;
     bool forceSelect_ = false;
     bool closing_ = false;
+    bool surfaceLost_ = false;
     K_FreeWatch<std::function<void(const void*)>> freeWatch_{
         [this](const void* thing) { Freeing(thing); }};
 };

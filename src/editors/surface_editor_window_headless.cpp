@@ -25,5 +25,4 @@ void K_SurfaceEditorWindow::ViewTakesZoom(double) {}
 void K_SurfaceEditorWindow::RedrawView() {}
 void K_SurfaceEditorWindow::ViewLetsGoOf(const void*) {}
 void K_SurfaceEditorWindow::ViewLosesSurface() {}
-void K_SurfaceEditorWindow::GiveWindowBack() {}
-void K_SurfaceEditorWindow::CancelWindowGiveBack() {}
+void K_SurfaceEditorWindow::CancelPendingClose() {}

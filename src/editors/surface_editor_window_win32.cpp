@@ -27,23 +27,23 @@ constexpr std::int32_t kOpenPaletteAreaKind = 1;
 constexpr std::int32_t kPlaceFirst = 5;
 constexpr std::int32_t kPlaceBelow = 2;
 
-// The editors whose surface went, each with the timer that gives its window back.
-std::vector<std::pair<UINT_PTR, K_SurfaceEditorWindow*>>& PendingGiveBacks() {
+// The editors whose surface went, each with the timer that closes it.
+std::vector<std::pair<UINT_PTR, K_SurfaceEditorWindow*>>& PendingCloses() {
     static std::vector<std::pair<UINT_PTR, K_SurfaceEditorWindow*>> pending;
     return pending;
 }
 
 // A timer's message comes only once no other message waits: the edit that freed the surface
 // and the notices that follow it are over.
-void CALLBACK GiveBackTimer(HWND, UINT, UINT_PTR id, DWORD) {
+void CALLBACK CloseTimer(HWND, UINT, UINT_PTR id, DWORD) {
     KillTimer(nullptr, id);
-    auto& pending = PendingGiveBacks();
+    auto& pending = PendingCloses();
     const auto at = std::find_if(pending.begin(), pending.end(),
                                  [id](const auto& entry) { return entry.first == id; });
     if (at == pending.end()) return;
     K_SurfaceEditorWindow* editor = at->second;
     pending.erase(at);
-    editor->GiveWindowBack();
+    editor->CloseForLostSurface();
 }
 
 }  // namespace
@@ -54,20 +54,14 @@ void K_SurfaceEditorWindow::ViewLetsGoOf(const void* thing) {
 
 void K_SurfaceEditorWindow::ViewLosesSurface() {
     if (K_SurfaceView* view = SurfaceView()) view->LoseSurface();
-    auto& pending = PendingGiveBacks();
+    auto& pending = PendingCloses();
     for (const auto& entry : pending)
         if (entry.second == this) return;
-    if (const UINT_PTR id = SetTimer(nullptr, 0, 0, GiveBackTimer)) pending.emplace_back(id, this);
+    if (const UINT_PTR id = SetTimer(nullptr, 0, 0, CloseTimer)) pending.emplace_back(id, this);
 }
 
-void K_SurfaceEditorWindow::GiveWindowBack() {
-    // The editor and its view are freed on the way: nothing of them is touched after.
-    auto* document = dynamic_cast<K_Document*>(NextHandler());
-    if (document && Window()) document->RestoreSavedPanes(Window());
-}
-
-void K_SurfaceEditorWindow::CancelWindowGiveBack() {
-    auto& pending = PendingGiveBacks();
+void K_SurfaceEditorWindow::CancelPendingClose() {
+    auto& pending = PendingCloses();
     for (auto at = pending.begin(); at != pending.end();) {
         if (at->second != this) {
             ++at;

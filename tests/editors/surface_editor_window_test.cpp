@@ -278,6 +278,9 @@ TEST_P(SurfaceEditorFreeTest, TheEditorLetsGoOfAFreedSurfaceAndItsSelection) {
     EXPECT_EQ(window_->Selection()->Count(), 0);
     EXPECT_EQ(window_->HasSelection(), 0);
     EXPECT_NE(window_->log.find("lose surface;"), std::string::npos) << window_->log;
+    // The document closes it as it closes the editors of a deleted object: it shows only itself.
+    EXPECT_EQ(window_->ShowsObject(window_), 1);
+    EXPECT_EQ(window_->ShowsObject(World()), 0);
     // What the editor does next reads nothing freed.
     EXPECT_EQ(window_->SelectionFlags(), FeatureMenuFlags(window_->Selection()));
     window_->ReceiveCommand(nullptr, kNoticeChange, kCodeObject, 0);
@@ -297,6 +300,8 @@ TEST_F(SurfaceEditorFreeTest, AFreedFeatureLeavesTheSelectionAndTheSurfaceStays)
     BeginUndoStep(kUndoKindNone);                 // the step goes, and the feature with it
     EXPECT_EQ(window_->Selection()->Count(), 0);
     EXPECT_EQ(window_->EditedSurface(), surface_);
+    EXPECT_EQ(window_->ShowsObject(prism_), 1);
+    EXPECT_EQ(window_->ShowsObject(window_), 0);
     EXPECT_EQ(window_->log.find("lose surface"), std::string::npos) << window_->log;
 }
 
