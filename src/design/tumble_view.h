@@ -110,6 +110,8 @@ public:
     void SetSpinMode(std::int32_t flags) { spin_.flags = flags; }
     K_ViewProjector* Projector() const { return projector_; }
     K_TumblePopupMenu* PopupMenu() const { return menu_; }
+    // What each info strip describes now (a surface or the edited object; null for nothing).
+    const InfoStripSubjects& StripSubjects() const { return strips_; }
     // A pane point as the projector's world pixel (the scroll position added).
     IntPoint WorldPixel(std::int32_t h, std::int32_t v) const;
 
