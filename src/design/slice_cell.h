@@ -4,7 +4,7 @@
 // SelectedSliceOf) live here too, over the portable rows, so that the list pane
 // (slice_list_pane.h) only draws and routes.
 // A row lets go of its slice when the slice, its object or the object's whole tree is freed: the
-// row stays (the list is rebuilt on the next notice) but selects nothing.
+// row stays until the list is rebuilt, but selects nothing.
 // Portable; the row draws itself in slice_cell_win32.cpp.
 #pragma once
 

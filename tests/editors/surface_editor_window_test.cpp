@@ -180,6 +180,16 @@ TEST_F(SurfaceEditorWindowTest, TheNewWindowIsTitledBySideAndCentredOnItsSurface
     EXPECT_STREQ(title, "Surface:Inside");
 }
 
+// A document stand-in that also records which objects it hears are going away.
+class ClosingDocument : public RecordingDocument {
+public:
+    std::int32_t ObjectChanged(K_Object* object, std::int32_t what) override {
+        if (what == kObjectGoingAway) goingAway.push_back(object);
+        return 0;
+    }
+    std::vector<K_Object*> goingAway;
+};
+
 // What frees the edited surface while the editor is open: the object's Sides cut from six to
 // four (the sixth side goes), a vertex of its outline deleted, the object itself going, or the
 // document's whole tree going.
@@ -264,7 +274,7 @@ protected:
         }
     }
 
-    RecordingDocument document_stand_in_;
+    ClosingDocument document_stand_in_;
     ViewRecord record_{};
     LoggingSurfaceEditor* window_ = nullptr;
     K_ObjectNode* prism_ = nullptr;
@@ -281,6 +291,8 @@ TEST_P(SurfaceEditorFreeTest, TheEditorLetsGoOfAFreedSurfaceAndItsSelection) {
     // The document closes it as it closes the editors of a deleted object: it shows only itself.
     EXPECT_EQ(window_->ShowsObject(window_), 1);
     EXPECT_EQ(window_->ShowsObject(World()), 0);
+    window_->CloseForLostSurface();
+    EXPECT_EQ(document_stand_in_.goingAway, std::vector<K_Object*>{window_});
     // What the editor does next reads nothing freed.
     EXPECT_EQ(window_->SelectionFlags(), FeatureMenuFlags(window_->Selection()));
     window_->ReceiveCommand(nullptr, kNoticeChange, kCodeObject, 0);
@@ -302,6 +314,8 @@ TEST_F(SurfaceEditorFreeTest, AFreedFeatureLeavesTheSelectionAndTheSurfaceStays)
     EXPECT_EQ(window_->EditedSurface(), surface_);
     EXPECT_EQ(window_->ShowsObject(prism_), 1);
     EXPECT_EQ(window_->ShowsObject(window_), 0);
+    window_->CloseForLostSurface();
+    EXPECT_TRUE(document_stand_in_.goingAway.empty());
     EXPECT_EQ(window_->log.find("lose surface"), std::string::npos) << window_->log;
 }
 
