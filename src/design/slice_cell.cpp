@@ -12,6 +12,20 @@ void K_SliceCell::SetName(const char* name) {
     owner_ = nullptr;
 }
 
+void K_SliceCell::SetSlice(K_Slice* slice, const K_ModelObject* object) {
+    slice_ = slice;
+    object_ = slice ? object : nullptr;
+}
+
+void K_SliceCell::Freeing(const void* thing) {
+    if (!slice_) return;
+    const bool gone = thing == slice_ || thing == object_ ||
+                      (object_ && thing == static_cast<const void*>(object_->Owner()));
+    if (!gone) return;
+    slice_ = nullptr;
+    object_ = nullptr;
+}
+
 void K_SliceCell::Free() {
     delete this;
 }
@@ -41,7 +55,7 @@ void RebuildSliceRows(K_ItemRows* rows, const K_ModelObject* object, SliceListOw
             cell->Free();
             break;
         }
-        cell->SetSlice(static_cast<K_Slice*>(slices->PointerAt(i)));
+        cell->SetSlice(static_cast<K_Slice*>(slices->PointerAt(i)), object);
     }
     rows->SelectIndex(-1);
 }

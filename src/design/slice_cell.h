@@ -3,12 +3,15 @@
 // The row building and selection rules of the list (RebuildSliceRows, SliceRowIndex,
 // SelectedSliceOf) live here too, over the portable rows, so that the list pane
 // (slice_list_pane.h) only draws and routes.
+// A row lets go of its slice when the slice, its object or the object's whole tree is freed: the
+// row stays until the list is rebuilt, but selects nothing.
 // Portable; the row draws itself in slice_cell_win32.cpp.
 #pragma once
 
 #include <cstdint>
 
 #include "draw/item_rows.h"
+#include "model/free_notice.h"
 
 class K_ModelObject;
 class K_Slice;
@@ -24,13 +27,14 @@ public:
 // The row name's length, with its terminating zero.
 inline constexpr std::int32_t kSliceRowNameSize = 256;
 
-class K_SliceCell : public K_ListCell {
+class K_SliceCell : public K_ListCell, private K_FreeListener {
 public:
     // Copies the name (cut to the row's size) and clears the owner.
     void SetName(const char* name);
     const char* Name() const { return name_; }
     void SetOwner(SliceListOwner* owner) { owner_ = owner; }
-    void SetSlice(K_Slice* slice) { slice_ = slice; }
+    // The slice and the object it belongs to (null: none), neither owned.
+    void SetSlice(K_Slice* slice, const K_ModelObject* object);
     K_Slice* Slice() const { return slice_; }
 
     void Free() override;
@@ -42,9 +46,12 @@ public:
     void GetRect(IntRect* rect) override;
 
 private:
+    void Freeing(const void* thing) override;
+
     char name_[kSliceRowNameSize] = {};
     SliceListOwner* owner_ = nullptr;
     K_Slice* slice_ = nullptr;
+    const K_ModelObject* object_ = nullptr;
 };
 
 // Frees the rows and makes one per slice of the object ("slice <i + 1>"), none selected.  An

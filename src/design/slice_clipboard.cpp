@@ -119,6 +119,7 @@ std::int32_t PasteSliceFromClipboard(K_Stream* stream, K_ModelObject* object, K_
     if (!growth.Holds()) {
         for (K_Slice* slice : added) {
             object->RemoveSlice(slice);
+            TellFreeingPartOf(object, slice);
             slice->Free();
         }
         object->Rebuild();

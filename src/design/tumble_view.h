@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "app/notice_codes.h"
 #include "design/edit_view.h"
@@ -18,6 +19,7 @@
 #include "design/tumble_view_rules.h"
 #include "math/fixed_vector.h"
 #include "math/rotation.h"
+#include "model/free_notice.h"
 
 class K_ModelObject;
 class K_ObjectNode;
@@ -108,6 +110,8 @@ public:
     void SetSpinMode(std::int32_t flags) { spin_.flags = flags; }
     K_ViewProjector* Projector() const { return projector_; }
     K_TumblePopupMenu* PopupMenu() const { return menu_; }
+    // What each info strip describes now (a surface or the edited object; null for nothing).
+    const InfoStripSubjects& StripSubjects() const { return strips_; }
     // A pane point as the projector's world pixel (the scroll position added).
     IntPoint WorldPixel(std::int32_t h, std::int32_t v) const;
 
@@ -160,7 +164,12 @@ private:
     K_TumblePopupMenu* menu_ = nullptr;
     K_ViewProjector* projector_ = nullptr;
     K_ModelObject* object_ = nullptr;
+    // The surface or object a strip describes, forgotten when it is freed: a refresh reads it.
     InfoStripSubjects strips_;
+    K_FreeWatch<std::function<void(const void*)>> stripWatch_{[this](const void* thing) {
+        for (InfoStripKind strip : {kAnchorStrip, kLabelStrip, kStatusStrip})
+            if (thing && strips_.Subject(strip) == thing) strips_.SetSubject(strip, nullptr);
+    }};
     TumbleSpin spin_;
     std::int32_t radius_ = 0;
     IntPoint sliceEnds_[2];

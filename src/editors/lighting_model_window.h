@@ -9,8 +9,10 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "app/document_editor.h"
+#include "model/free_notice.h"
 
 class K_AxisLockPalette;
 class K_ColorBarPane;
@@ -80,6 +82,8 @@ private:
     // The list's selection (none: the sample cube itself, `subject`) shown in the preview.
     void ShowSelectedLight(bool subject);
     void ReleasePanes();
+    // The target, or the whole tree it is in, is being freed: nothing is left to apply to.
+    void Freeing(const void* thing);
 
     K_LightingPreviewPane* preview_ = nullptr;
     bool previewOwned_ = true;
@@ -93,6 +97,8 @@ private:
     K_ModelObject* target_ = nullptr;
     std::int16_t modified_ = 0;
     std::int16_t selectedLight_ = -1;
+    K_FreeWatch<std::function<void(const void*)>> freeWatch_{
+        [this](const void* thing) { Freeing(thing); }};
 };
 
 // Makes the document's kind-79 editors lighting-model windows (MZW.exe's start-up).

@@ -99,6 +99,15 @@ void K_LightingModelWindow::Free() {
     K_DocumentEditor::Free();
 }
 
+void K_LightingModelWindow::Freeing(const void* thing) {
+    if (!target_) return;
+    if (thing != target_ && thing != static_cast<const void*>(target_->Owner())) return;
+    target_ = nullptr;
+    SetEditedObject(nullptr);
+    // The working copy has no object to go to: closing asks nothing.
+    modified_ = 0;
+}
+
 void K_LightingModelWindow::ReleasePanes() {
     // The shared panes outlive the window: none of them may call it any more, and the palette
     // column shows them no longer.

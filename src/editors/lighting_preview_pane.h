@@ -7,11 +7,13 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "editors/lighting_notices.h"
 #include "editors/lighting_preview_rules.h"
 #include "math/int_types.h"
 #include "math/rotation.h"
+#include "model/free_notice.h"
 #include "model/view_record.h"
 #include "ui/menu.h"
 #include "walk/window/preview_pane.h"
@@ -108,6 +110,10 @@ private:
     bool ambient_ = false;
     RgbColor indicator_;
     bool loaded_ = false;
+    // A selected light being freed is forgotten: nothing reads it again.
+    K_FreeWatch<std::function<void(const void*)>> freeWatch_{[this](const void* thing) {
+        if (thing && thing == light_) light_ = nullptr;
+    }};
     Fixed glyphScale_ = kFixedOne;
     bool followMotion_ = false;
 };

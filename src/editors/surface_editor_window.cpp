@@ -78,15 +78,47 @@ std::int32_t K_SurfaceEditorWindow::Init(K_Object* owner) {
 }
 
 K_SurfaceEditorWindow::~K_SurfaceEditorWindow() {
+    CancelPendingClose();
     if (selection_) selection_->Destroy();
 }
 
 void K_SurfaceEditorWindow::Free() {
+    // The panes go first, the view with them: a notice on the way finds nothing to forget.
+    closing_ = true;
+    CancelPendingClose();
     K_EditorWindow::Free();
 }
 
 std::int32_t K_SurfaceEditorWindow::ViewTool() const {
     return forceSelect_ ? std::int32_t{kToolSelect} : K_EditorWindow::ViewTool();
+}
+
+void K_SurfaceEditorWindow::Freeing(const void* thing) {
+    if (closing_ || surfaceLost_) return;
+    const K_ModelObject* object = EditedObject();
+    const bool objectGone =
+        object && (thing == object || thing == static_cast<const void*>(object->Owner()));
+    if (objectGone || (Surface() && thing == Surface())) {
+        if (selection_) selection_->SetCount(0);
+        SetSurface(nullptr);
+        if (objectGone) SetEditedObject(nullptr);
+        surfaceLost_ = true;
+        ViewLosesSurface();
+        return;
+    }
+    if (const std::int32_t at = selection_ ? selection_->FindPointer(thing) : -1; at >= 0)
+        selection_->Delete(at);
+    ViewLetsGoOf(thing);
+}
+
+std::int32_t K_SurfaceEditorWindow::ShowsObject(K_Object* object) {
+    if (!surfaceLost_) return K_EditorWindow::ShowsObject(object);
+    return object == this ? 1 : 0;
+}
+
+void K_SurfaceEditorWindow::CloseForLostSurface() {
+    if (!surfaceLost_) return;
+    if (K_Controller* document = Upward()) document->ObjectChanged(this, kObjectGoingAway);
 }
 
 K_EditableSurface* K_SurfaceEditorWindow::EditedSurface() const {

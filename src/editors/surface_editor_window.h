@@ -7,12 +7,19 @@
 // (surface_editor_window.cpp); its view, panes and colour bar are Win32
 // (surface_editor_window_win32.cpp; without windows it has none).  MZW.exe installs its maker
 // (InstallSurfaceEditorMaker).
+//
+// The editor never outlives what it shows: when its surface, its object or the object's whole
+// tree is freed (from any window or undo step), the selection empties, the view forgets them and
+// the document closes the editor once the message that freed them is over; a freed feature
+// leaves the selection.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 
 #include "design/editor_window.h"
 #include "editors/surface_edit_rules.h"
+#include "model/free_notice.h"
 
 class K_EditableSurface;
 class K_RadioPalette;
@@ -34,6 +41,8 @@ public:
     std::int32_t Init(K_Object* owner) override;
     ~K_SurfaceEditorWindow() override;
     void Free() override;
+    // The edited object; once the surface is gone, only the editor itself.
+    std::int32_t ShowsObject(K_Object* object) override;
     // Binds the return, opacity and main palettes first (not for 2 and 12), then the base;
     // activation (1) picks the main palette's chosen tool, 3 retitles.
     void WindowEvent(std::int32_t code) override;
@@ -80,6 +89,9 @@ public:
     K_RadioPalette* OpacityPalette() const { return opacity_; }
     // A picked colour becomes the colour bar's (its palette's swatch too), redrawn.
     void SetCurrentColour(const RgbColor& colour);
+    // Once its surface is gone: the document closes the editor as it closes the editors of a
+    // deleted object (the window it took over goes back); the editor is freed on the way.
+    void CloseForLostSurface();
 
 protected:
     // ---- what the window asks of its view and colour bar (nothing without windows) ----
@@ -96,8 +108,17 @@ protected:
     virtual void ViewTakesTexture();
     virtual void ViewTakesZoom(double zoom);
     virtual void RedrawView();
+    // The view forgets `thing` wherever it keeps it (a feature it hovers or duplicates).
+    virtual void ViewLetsGoOf(const void* thing);
+    // The surface is gone: the view forgets it and all it showed, and the editor is closed
+    // (CloseForLostSurface) once the running message is over.
+    virtual void ViewLosesSurface();
 
 private:
+    // A free notice: see the class comment.
+    void Freeing(const void* thing);
+    // A pending close (CloseForLostSurface) is cancelled when the editor goes first.
+    void CancelPendingClose();
     void BindPalettes();
     // Passes a command on to the document with this window as sender.
     void PassOn(std::int32_t kind, std::int32_t code, std::int32_t value);
@@ -108,6 +129,10 @@ private:
     K_RadioPalette* opacity_ = nullptr;
     K_RadioPalette* shading_ = nullptr;
     bool forceSelect_ = false;
+    bool closing_ = false;
+    bool surfaceLost_ = false;
+    K_FreeWatch<std::function<void(const void*)>> freeWatch_{
+        [this](const void* thing) { Freeing(thing); }};
 };
 
 // Installs the document's maker of surface editors (window kind 76).

@@ -23,3 +23,6 @@ void K_SurfaceEditorWindow::ViewTakesColour() {}
 void K_SurfaceEditorWindow::ViewTakesTexture() {}
 void K_SurfaceEditorWindow::ViewTakesZoom(double) {}
 void K_SurfaceEditorWindow::RedrawView() {}
+void K_SurfaceEditorWindow::ViewLetsGoOf(const void*) {}
+void K_SurfaceEditorWindow::ViewLosesSurface() {}
+void K_SurfaceEditorWindow::CancelPendingClose() {}

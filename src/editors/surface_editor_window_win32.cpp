@@ -1,7 +1,11 @@
 // K_SurfaceEditorWindow: its view, its palette panes and colour bar, and the rulers' steps.
 #include "editors/surface_editor_window.h"
 
+#include <windows.h>
+
+#include <algorithm>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "app/color_bar_pane.h"
@@ -23,7 +27,50 @@ constexpr std::int32_t kOpenPaletteAreaKind = 1;
 constexpr std::int32_t kPlaceFirst = 5;
 constexpr std::int32_t kPlaceBelow = 2;
 
+// The editors whose surface went, each with the timer that closes it.
+std::vector<std::pair<UINT_PTR, K_SurfaceEditorWindow*>>& PendingCloses() {
+    static std::vector<std::pair<UINT_PTR, K_SurfaceEditorWindow*>> pending;
+    return pending;
+}
+
+// A timer's message comes only once no other message waits: the edit that freed the surface
+// and the notices that follow it are over.
+void CALLBACK CloseTimer(HWND, UINT, UINT_PTR id, DWORD) {
+    KillTimer(nullptr, id);
+    auto& pending = PendingCloses();
+    const auto at = std::find_if(pending.begin(), pending.end(),
+                                 [id](const auto& entry) { return entry.first == id; });
+    if (at == pending.end()) return;
+    K_SurfaceEditorWindow* editor = at->second;
+    pending.erase(at);
+    editor->CloseForLostSurface();
+}
+
 }  // namespace
+
+void K_SurfaceEditorWindow::ViewLetsGoOf(const void* thing) {
+    if (K_SurfaceView* view = SurfaceView()) view->LetGoOf(thing);
+}
+
+void K_SurfaceEditorWindow::ViewLosesSurface() {
+    if (K_SurfaceView* view = SurfaceView()) view->LoseSurface();
+    auto& pending = PendingCloses();
+    for (const auto& entry : pending)
+        if (entry.second == this) return;
+    if (const UINT_PTR id = SetTimer(nullptr, 0, 0, CloseTimer)) pending.emplace_back(id, this);
+}
+
+void K_SurfaceEditorWindow::CancelPendingClose() {
+    auto& pending = PendingCloses();
+    for (auto at = pending.begin(); at != pending.end();) {
+        if (at->second != this) {
+            ++at;
+            continue;
+        }
+        KillTimer(nullptr, at->first);
+        at = pending.erase(at);
+    }
+}
 
 K_EditView* K_SurfaceEditorWindow::CreateView() {
     return new (std::nothrow) K_SurfaceView;

@@ -89,6 +89,12 @@ public:
     // ---- the surface view's own ----
     // Stores the surface and its object, prepares the surface's drawing and shows the outer side.
     void SetSurface(K_EditableSurface* surface);
+    // Forgets a feature that is being freed wherever the view keeps it (the duplicate source,
+    // the hovered feature, the strips' items).
+    void LetGoOf(const void* thing);
+    // Forgets the surface, its object and every feature kept, as they are being freed: the view
+    // draws and edits nothing from now on.
+    void LoseSurface();
     K_EditableSurface* Surface() const { return surface_; }
     K_ModelObject* Object() const { return object_; }
     K_SurfaceEditorWindow* EditorWindow() const;

@@ -82,6 +82,29 @@ void K_SurfaceView::SetSurface(K_EditableSurface* surface) {
     surface_->UpdateDrawing(1);
 }
 
+void K_SurfaceView::LetGoOf(const void* thing) {
+    if (!thing) return;
+    if (duplicateSource_ == thing) duplicateSource_ = nullptr;
+    if (hovered_ == thing) hovered_ = nullptr;
+    for (const void** item : {&strips_.anchorItem, &strips_.labelItem, &strips_.objectItem})
+        if (*item == thing) *item = nullptr;
+    K_Array* dragged = DragObjectList();
+    if (const std::int32_t at = dragged ? dragged->FindPointer(thing) : -1; at >= 0)
+        dragged->Delete(at);
+}
+
+void K_SurfaceView::LoseSurface() {
+    // The surface frees its own drawing: nothing of it is touched here.
+    surface_ = nullptr;
+    object_ = nullptr;
+    duplicateSource_ = nullptr;
+    hovered_ = nullptr;
+    hoveringSurface_ = 0;
+    surfaceSelected_ = 0;
+    strips_.anchorItem = strips_.labelItem = strips_.objectItem = nullptr;
+    if (K_Array* dragged = DragObjectList()) dragged->SetCount(0);
+}
+
 std::int32_t K_SurfaceView::ViewKind() const {
     return record_ ? std::int32_t{record_->Kind()} : kSurfaceOuterView;
 }

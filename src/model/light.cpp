@@ -2,6 +2,7 @@
 
 #include "core/stream.h"
 #include "core/toolbox_records.h"
+#include "model/free_notice.h"
 
 namespace {
 
@@ -39,6 +40,11 @@ void K_Light::Init() {
     SetGrey(0x8000);
     intensity_ = 256;
     on_ = 1;
+}
+
+void K_Light::Free() {
+    TellFreeing(this);
+    delete this;
 }
 
 K_Light* K_Light::Clone() const {

@@ -21,8 +21,8 @@ public:
     void Init();
     // A new light with the same direction, colour, intensity and on flag; null without memory.
     K_Light* Clone() const;
-    // Frees the light, which must come from new.
-    void Free() { delete this; }
+    // Tells the free listeners, then frees the light, which must come from new.
+    void Free();
 
     void SetDirection(std::int16_t x, std::int16_t y, std::int16_t z);
     // Makes the light ambient.

@@ -128,7 +128,10 @@ void K_ModelObject::Dispose() {
     FreeMesh();
     if (slicePlanes_) {
         for (std::int32_t i = 0; i < slicePlanes_->Count(); ++i) {
-            if (auto* plane = static_cast<K_FixedPlane*>(slicePlanes_->PointerAt(i))) plane->Free();
+            auto* plane = static_cast<K_FixedPlane*>(slicePlanes_->PointerAt(i));
+            if (!plane) continue;
+            TellFreeingPartOf(this, plane);
+            plane->Free();
         }
     }
     DestroyArray(slicePlanes_);

@@ -553,6 +553,7 @@ std::int32_t K_SliceUndoRecord::ExchangeSlice() {
             if (!slice_) return kResultFailed;
             target_->RemoveSlice(slice_);
             SaveSlice(slice_);
+            TellFreeingPartOf(target_, slice_);
             slice_->Free();
             slice_ = nullptr;
             return 0;

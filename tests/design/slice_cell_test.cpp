@@ -7,7 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "model/object_undo_records.h"
 #include "model/slice.h"
+#include "model/undo.h"
 #include "transfer_support.h"
 
 namespace {
@@ -95,5 +97,64 @@ TEST_F(SliceRowsTest, AClickedRowMakesItsSliceTheOwnersCurrentOne) {
     rows_.CellAt(0)->GetRect(&rect);
     EXPECT_EQ(rect, (IntRect{7, 13, 70, 26}));
 }
+
+// What frees a listed slice: the Undo of its adding (from any window), its object going, or the
+// document's whole tree going.
+enum class SliceFreer { kUndoOfItsAdding, kItsObjectGoing, kTheWholeTreeGoing };
+
+class SliceRowFreeTest : public SliceRowsTest, public ::testing::WithParamInterface<SliceFreer> {
+protected:
+    void TearDown() override {
+        ResetUndoStack();
+        SliceRowsTest::TearDown();
+    }
+    // The slice as the tumble editor adds it: one undo step that has run.
+    K_Slice* AddSliceByStep() {
+        RegisterUndoRecordFamily(kUndoKindObjects, &ObjectUndoFamily());
+        K_UndoStep* step = BeginUndoStep(kUndoKindObjects);
+        auto* record = static_cast<K_SliceUndoRecord*>(step->MakeRecord(ActAddSlice));
+        record->SetPlane(Units(1), 0, 0, Units(2));
+        step->AttachTargetToAll(box_, nullptr, kUndoKindObjects);
+        EXPECT_EQ(step->Run(), 0);
+        return static_cast<K_Slice*>(box_->SlicePlanes()->PointerAt(0));
+    }
+    void FreeTheSlice(SliceFreer freer) {
+        switch (freer) {
+            case SliceFreer::kUndoOfItsAdding: {
+                K_UndoStep* step = GetUndoStep();
+                step->Invert();
+                EXPECT_EQ(step->Run(), 0);
+                EXPECT_EQ(box_->SliceCount(), 0);
+                return;
+            }
+            case SliceFreer::kItsObjectGoing:
+                box_->Dispose();
+                box_ = nullptr;
+                return;
+            case SliceFreer::kTheWholeTreeGoing:
+                EXPECT_EQ(document_->EmptyScene(document_->SceneSettings()), 0);
+                box_ = nullptr;
+                return;
+        }
+    }
+};
+
+TEST_P(SliceRowFreeTest, TheSelectedRowLetsGoOfAFreedSliceAndSelectsNone) {
+    K_Slice* slice = AddSliceByStep();
+    ASSERT_NE(slice, nullptr);
+    RebuildSliceRows(&rows_, box_, &owner_);
+    rows_.SelectIndex(0);
+    ASSERT_EQ(SelectedSliceOf(rows_), slice);
+    FreeTheSlice(GetParam());
+    // The tumble editor's Delete and Copy read the selected slice: none is left to read.
+    EXPECT_EQ(SelectedSliceOf(rows_), nullptr);
+    rows_.CellAt(0)->Click(3, 5, 0);
+    EXPECT_EQ(owner_.selected, std::vector<K_Slice*>{nullptr});
+}
+
+INSTANTIATE_TEST_SUITE_P(EachFreer, SliceRowFreeTest,
+                         ::testing::Values(SliceFreer::kUndoOfItsAdding,
+                                           SliceFreer::kItsObjectGoing,
+                                           SliceFreer::kTheWholeTreeGoing));
 
 }  // namespace

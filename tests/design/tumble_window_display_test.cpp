@@ -516,6 +516,61 @@ TEST_F(TumbleWindowDisplay, ADrawnSliceIsListedShownAndUndoneBothWays) {
     EXPECT_EQ(list->SelectedSlice(), SliceOf(0));
 }
 
+TEST_F(TumbleWindowDisplay, ASliceUndoneElsewhereLeavesNoCurrentSliceToDelete) {
+    DrawSliceLine();
+    ASSERT_EQ(box_->SliceCount(), 1);
+    ASSERT_NE(window_->CurrentSlice(), nullptr);
+    // The Undo a design view gives: the step runs backwards and the slice it added is freed,
+    // with no word to the tumble editor.
+    K_UndoStep* step = GetUndoStep();
+    ASSERT_NE(step, nullptr);
+    step->Invert();
+    ASSERT_EQ(step->Run(), 0);
+    ASSERT_EQ(box_->SliceCount(), 0);
+    EXPECT_EQ(window_->CurrentSlice(), nullptr);
+    EXPECT_EQ(window_->HasSelection(), 0);
+    // Delete and Copy find nothing to take: the step stays the one undone.
+    view_->HandleCommand(FourCc('C', 'L', 'E', 'R'), 0);
+    view_->HandleCommand(FourCc('C', 'O', 'P', 'Y'), 0);
+    EXPECT_EQ(GetUndoStep(), step);
+    EXPECT_EQ(box_->SliceCount(), 0);
+    view_->Update(kUpdateFull);
+}
+
+TEST_F(TumbleWindowDisplay, AStripForgetsASurfaceThatSidesElsewhereFreed) {
+    // Tipped forward or back, the view shows a side of the box: the strips describe one that
+    // Sides 3 takes away.
+    const std::int32_t gone = box_->SideFaceIndex(3, 0);
+    IntPoint at{};
+    bool seen = false;
+    for (const FixedVector3 turn :
+         {FixedVector3{Units(0.2), 0, 0}, FixedVector3{Units(-0.2), 0, 0},
+          FixedVector3{0, Units(0.2), 0}, FixedVector3{0, Units(-0.2), 0}}) {
+        view_->SetRotationAngles(turn);
+        view_->Update(kUpdateFull);
+        for (const auto& [face, pixel] : FacePixels()) {
+            if (face != gone) continue;
+            at = pixel;
+            seen = true;
+        }
+        if (seen) break;
+    }
+    ASSERT_TRUE(seen) << "no turn shows the fourth side";
+    K_Surface* surface = view_->FaceSurface(gone);
+    ASSERT_NE(surface, nullptr);
+    view_->ShowAnchorStrip(at.h, at.v, 0);
+    ASSERT_EQ(view_->StripSubjects().Subject(kAnchorStrip), surface);
+
+    K_UndoStep* step = BeginUndoStep(kUndoKindObjects);
+    static_cast<K_CountUndoRecord*>(step->MakeRecord(ActSides))->SetCount(3);
+    step->AttachTargetToAll(box_, nullptr, kUndoKindObjects);
+    ASSERT_EQ(step->Run(), 0);
+    EXPECT_EQ(view_->StripSubjects().Subject(kAnchorStrip), nullptr);
+    // A refresh describes nothing rather than what was freed.
+    view_->ShowAnchorStrip(0, 0, 1);
+    EXPECT_EQ(view_->StripSubjects().Subject(kAnchorStrip), nullptr);
+}
+
 TEST_F(TumbleWindowDisplay, TheMenuReversesTheCurrentSliceAndIsGreyWithoutOne) {
     K_TumblePopupMenu* menu = view_->PopupMenu();
     ASSERT_NE(menu, nullptr);

@@ -8,6 +8,7 @@
 #include "button_pictures.h"
 #include "design/ruler_pane.h"
 #include "model/layer.h"
+#include "model/object_undo_records.h"
 #include "ui/palette_pane.h"
 
 namespace {
@@ -583,6 +584,28 @@ TEST_F(SurfaceEditorInDesignWindow,
     EXPECT_NE(back->OwnerWindow(), palettes);
     EXPECT_EQ(main->OwnerWindow(), palettes);
     EXPECT_EQ(main->Frame().top, 0);
+}
+
+TEST_F(SurfaceEditorInDesignWindow, ASurfaceFreedElsewhereGivesTheDesignWindowBack) {
+    RegisterUndoRecordFamily(kUndoKindObjects, &ObjectUndoFamily());
+    surface_ = static_cast<K_EditableSurface*>(box_->GetSurface(box_->SideFaceIndex(3, 0)));
+    ASSERT_NE(surface_, nullptr);
+    ASSERT_NE(Open(), nullptr);
+    Select({});
+    // Sides 3 on the box, as a design view gives it: its fourth side goes.
+    K_UndoStep* step = BeginUndoStep(kUndoKindObjects);
+    static_cast<K_CountUndoRecord*>(step->MakeRecord(ActSides))->SetCount(3);
+    step->AttachTargetToAll(box_, nullptr, kUndoKindObjects);
+    ASSERT_EQ(step->Run(), 0);
+    ASSERT_EQ(box_->OutlinePointCount(), 3);
+    EXPECT_EQ(editor_->EditedSurface(), nullptr);
+    EXPECT_EQ(view_->Surface(), nullptr);
+    // Until the window goes back, the view draws and hovers over nothing freed.
+    view_->Update(kUpdateFull);
+    view_->ShowAnchorStrip(0, 0, 1);
+    EXPECT_TRUE(gui::PumpUntil(
+        [&] { return document_->FindChildController(kSurfaceEditorKind) == nullptr; }));
+    EXPECT_NE(document_->FindChildController(kDesignEditorKind), nullptr);
 }
 
 TEST_F(SurfaceEditorDisplay, EachMainPaletteButtonGivesTheViewItsToolOrCommand) {
