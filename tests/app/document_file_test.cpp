@@ -625,50 +625,60 @@ TEST_F(DocumentFileTest, SaveOfAnUntitledDocumentAsksForANameAndCancelKeepsTheTi
     EXPECT_EQ(frame.otherFrameModes, std::vector<std::int32_t>{kOpenWithDialog});
 }
 
-// A document that File > Open would refuse for what it takes once read is written by no save:
-// Save over its file, Save As to a new name and the mail's copy each show the alert with its
-// size and the bound, write nothing and leave the frame and the document as they were; with an
-// object taken out it saves again.
-TEST_F(DocumentFileTest, ADocumentPastTheReadBoundIsNotSaved) {
+// A document that File > Open would refuse is kept by no save: Save over its file, Save As to a
+// new name, Save As over another file and the mail's copy each write it, read it back as Open
+// does, and refuse it with Open's own reason; the file of that name stays as it was (or none is
+// made), no temporary file is left, nothing is mailed and the frame and the document are as they
+// were.  Under Open's bound of 1 MB, which 400 boxes pass; with the bound back it saves.
+TEST_F(DocumentFileTest, ADocumentOpenWouldRefuseIsNotSaved) {
     TestFrame frame(NewDisk(folder_, "HOUSE.MZW"));
     SaveHouse(frame);
-    AddBox(frame.FileDocument());
-    AddBox(frame.FileDocument());
+    folder_.Write("OTHER.MZW", {'k', 'e', 'e', 'p'});
+    for (std::int32_t i = 0; i < 400; ++i)
+        AddBox(frame.FileDocument());
     K_ModelObject* world = frame.FileDocument()->World();
-    ReadLimits limits = K_ModelObject::ReadLimitsOfOneRead();
-    limits.objects = 2;
     K_File* own = frame.FrameFile();
-    const std::int32_t filesBefore = HeadlessFileDialogsShown();
+    ReadLimits limits = K_ModelObject::ReadLimitsOfOneRead();
+    limits.memoryBytes = 1 << 20;
+    const struct {
+        std::int32_t mode;
+        const char* chosen;  // the name Save As is given
+    } saves[] = {{kSaveOver, nullptr},
+                 {kSaveAsNew, "NEW.MZW"},
+                 {kSaveAsKeepModified, "OTHER.MZW"},
+                 {kSaveMail, nullptr}};
     {
-        const ScopedDocumentGrowthLimits narrowed(limits);
-        ASSERT_FALSE(ReadTakeFits(MeasureReadTake(world)));
-        for (const std::int32_t mode : {kSaveOver, kSaveAsNew, kSaveMail}) {
-            SCOPED_TRACE(mode);
+        const K_ModelObject::ScopedReadLimits narrowed(limits);
+        for (const auto& save : saves) {
+            SCOPED_TRACE(save.mode);
             ResetHeadlessAlerts();
             ResetHeadlessMail();
-            EXPECT_EQ(SaveDocumentAs(frame, mode), 1);
-            EXPECT_EQ(HeadlessAlertTexts(),
-                      std::vector<std::string>{"\"HOUSE.MZW\" was not saved: it takes 3 objects "
-                                               "once read, more than the 2 objects that File > "
-                                               "Open reads.  Take objects out of it and save "
-                                               "again."});
+            if (save.chosen) QueueChosenFile(folder_.Path(save.chosen).c_str());
+            if (save.chosen && std::string(save.chosen) == "OTHER.MZW")
+                QueueHeadlessAlertAnswer(1);  // replace it
+            EXPECT_EQ(SaveDocumentAs(frame, save.mode), 1);
+            const std::string name = save.chosen ? save.chosen : "HOUSE.MZW";
+            EXPECT_EQ(HeadlessAlertTexts().back(),
+                      "\"" + name + "\" was not saved, as File > Open would refuse it.  \"" + name +
+                          "\" is past the bound of one document: reading it takes more than the 1 "
+                          "MB of memory one document may take.");
             EXPECT_EQ(folder_.Read("HOUSE.MZW"), house_);
+            EXPECT_EQ(folder_.Read("OTHER.MZW"), (Bytes{'k', 'e', 'e', 'p'}));
+            EXPECT_FALSE(folder_.Has("NEW.MZW"));
             EXPECT_EQ(TmpFiles(folder_), std::vector<std::string>{});
             EXPECT_TRUE(GetHeadlessMail().sent.empty());
             EXPECT_EQ(frame.FrameFile(), own);
             EXPECT_EQ(frame.Title(), "HOUSE.MZW");
             EXPECT_EQ(frame.FrameUntitled(), 0);
             EXPECT_EQ(frame.FileDocument()->IsModified(), 1);
-            EXPECT_EQ(world->ChildCount(), 3);
+            EXPECT_EQ(world->ChildCount(), 401);
         }
-        // No name was asked for a document that cannot be written.
-        EXPECT_EQ(HeadlessFileDialogsShown(), filesBefore);
-        static_cast<K_ObjectNode*>(world->ChildAt(2))->DeleteFromParent();
-        ResetHeadlessAlerts();
-        EXPECT_EQ(SaveDocumentAs(frame, kSaveOver), 0);
-        EXPECT_EQ(HeadlessAlertTexts(), std::vector<std::string>{});
     }
+    ResetHeadlessAlerts();
+    EXPECT_EQ(SaveDocumentAs(frame, kSaveOver), 0);
+    EXPECT_EQ(HeadlessAlertTexts(), std::vector<std::string>{});
     EXPECT_NE(folder_.Read("HOUSE.MZW"), house_);
+    EXPECT_EQ(TmpFiles(folder_), std::vector<std::string>{});
     ResetHeadlessMail();
 }
 
@@ -788,10 +798,11 @@ TEST_F(DocumentFileTest, ALoadThatRunsOutOfMemorySaysSoAndLeavesAnEmptyUntitledD
     EXPECT_GT(failures, 0);
 }
 
-// A document past the bound of one read is refused for its size, with its size and the bound,
-// not as a lack of the machine's memory; the frame is left untitled, as after a failed load.
-// Here under a bound of 1 MB, which a document of 400 boxes passes.
-TEST_F(DocumentFileTest, ADocumentPastTheBoundIsRefusedWithItsSizeAndTheBound) {
+// A document past the bound of one read is refused for its size, with the bound, not as a lack
+// of the machine's memory; nothing of what the read made before it stopped is held (nothing of
+// it can be saved), and the frame is left untitled, as after a failed load.  Here under a bound
+// of 1 MB, which a document of 400 boxes passes.
+TEST_F(DocumentFileTest, ADocumentPastTheBoundIsRefusedWithTheBoundAndNothingOfItIsHeld) {
     TestFrame writer(NewDisk(folder_, "Untitled"));
     for (std::int32_t i = 0; i < 400; ++i)
         AddBox(writer.FileDocument());
@@ -807,10 +818,11 @@ TEST_F(DocumentFileTest, ADocumentPastTheBoundIsRefusedWithItsSizeAndTheBound) {
     EXPECT_EQ(code, kTransferPastBound);
     ASSERT_EQ(HeadlessAlertTexts().size(), 1u);
     EXPECT_EQ(HeadlessAlertTexts()[0],
-              "\"BIG.MZW\" is past the bound of one document: reading it takes more than 1 MB of "
-              "memory, and one document may take at most 1 MB.");
+              "\"BIG.MZW\" is past the bound of one document: reading it takes more than the 1 MB "
+              "of memory one document may take.");
     EXPECT_EQ(LastMemoryRefusal().mostBytes, 1 << 20);
     EXPECT_GT(LastMemoryRefusal().refusedAtBytes, 1 << 20);
+    EXPECT_EQ(reader.FileDocument()->World()->ChildCount(), 0);
     EXPECT_EQ(reader.Title(), "Untitled");
     EXPECT_EQ(reader.FrameUntitled(), 1);
     EXPECT_EQ(reader.FileDocument()->IsModified(), 0);
