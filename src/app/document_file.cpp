@@ -161,8 +161,8 @@ std::string ChunkBoundReason() {
             break;
         case Kind::kCount:
             std::snprintf(text, sizeof text,
-                          "It holds more than the %lld %s that File > Open reads.",
-                          static_cast<long long>(refusal.most), ChunksOfTag(refusal.tag).c_str());
+                          "It holds more %s than the %lld that File > Open reads.",
+                          ChunksOfTag(refusal.tag).c_str(), static_cast<long long>(refusal.most));
             break;
         case Kind::kBlockPool:
             std::snprintf(text, sizeof text,

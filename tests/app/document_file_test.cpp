@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,9 +19,13 @@
 #include "core/memory.h"
 #include "core/progress.h"
 #include "core/read_budget.h"
+#include "inflation_bombs.h"
 #include "model/document_growth.h"
 #include "model/model_object.h"
 #include "model/object_node.h"
+#include "model/object_undo_records.h"
+#include "model/tracing_template.h"
+#include "model/undo.h"
 #include "name_holders.h"
 #include "stream_test_support.h"
 #include "ui/alert_headless.h"
@@ -682,6 +687,133 @@ TEST_F(DocumentFileTest, ADocumentOpenWouldRefuseIsNotSaved) {
     ResetHeadlessMail();
 }
 
+namespace {
+
+// `count` four-sided segmented domes of radius 10 apart on a grid, as the design view draws
+// regular polygons.
+std::vector<K_ObjectNode*> AddDomes(K_Document* document, std::int32_t count) {
+    std::vector<K_ObjectNode*> domes;
+    for (std::int32_t i = 0; i < count; ++i) {
+        auto* dome = NewSquareBox(document->Holder(), 7, 10, 0);
+        dome->SetOutlineKind(3);
+        dome->SetPrismForm(kFormSegmentedDome, 2);
+        dome->SetLayer(document->LayerAt(0), 0);
+        dome->Translate(Units(30 * (i % 100)), Units(30 * (i / 100)), 0);
+        document->World()->AddChild(dome);
+        domes.push_back(dome);
+    }
+    document->SetModified(1);
+    return domes;
+}
+
+// One undo step giving every dome `count` sides (ActSides) or levels (ActSegments), as the
+// design view's commands run it.
+void RunCountStep(const std::vector<K_ObjectNode*>& domes, std::int16_t action,
+                  std::int32_t count) {
+    K_UndoStep* step = BeginUndoStep(kUndoKindObjects);
+    ASSERT_NE(step, nullptr);
+    static_cast<K_CountUndoRecord*>(step->MakeRecord(action))->SetCount(count);
+    for (K_ObjectNode* dome : domes)
+        step->AttachTargetToAll(dome, nullptr, 1);
+    ASSERT_EQ(step->Run(), 0);
+}
+
+// What the read of the document holds at its most, metered with no bound.
+std::int64_t MeteredRead(K_Document* document) {
+    std::int32_t written = -1;
+    const Bytes bytes = WriteBytes([&](K_Stream* s) { return document->ReadWrite(s); }, &written);
+    EXPECT_EQ(written, 0);
+    auto* copy = new K_Document;
+    EXPECT_EQ(copy->Init(), 0);
+    ReadLimits limits = K_ModelObject::ReadLimitsOfOneRead();
+    limits.memoryBytes = std::int64_t{1} << 40;
+    ReadBudget budget(limits);
+    EXPECT_EQ(ReadBytes(bytes,
+                        [&](K_Stream* s) {
+                            const ReadBudgetScope scope(s, &budget);
+                            return copy->ReadWrite(s);
+                        }),
+              0);
+    copy->Free();
+    return budget.MemoryPeakBytes();
+}
+
+}  // namespace
+
+// Documents made with the program's own commands whose read takes more than the estimate that
+// holds edits says: domes given more sides or levels in one step, boxes at one place (each
+// touches every other), and tracing templates (no part of the estimate).  Saved with Save As
+// over the document's own file, each is read back as File > Open reads it and refused with
+// Open's reason; the file stays byte for byte, no other is left and the document stays as it
+// is.  Each meets a bound just under what its read holds, given to Open and to the growth alike:
+// the estimate passes it or not, Open judges.
+TEST_F(DocumentFileTest, FormsOpenWouldRefuseAreKeptBySaveAsWithOpensReason) {
+    RegisterUndoRecordFamily(kUndoKindObjects, &ObjectUndoFamily());
+    ASSERT_EQ(StartUndoStack(), 0);
+    const struct {
+        const char* what;
+        std::function<void(K_Document*)> build;
+    } forms[] = {
+        {"300 domes given 32 sides",
+         [](K_Document* d) { RunCountStep(AddDomes(d, 300), ActSides, 32); }},
+        {"300 domes given 16 levels",
+         [](K_Document* d) { RunCountStep(AddDomes(d, 300), ActSegments, 16); }},
+        {"1,000 boxes at one place",
+         [](K_Document* d) {
+             for (std::int32_t i = 0; i < 1000; ++i) {
+                 K_ObjectNode* box = NewSquareBox(d->Holder(), 10, 10, -10);
+                 box->SetLayer(d->LayerAt(0), 0);
+                 d->World()->AddChild(box);
+             }
+             d->SetModified(1);
+         }},
+        {"2,000 tracing templates",
+         [](K_Document* d) {
+             for (std::int32_t i = 0; i < 2000; ++i)
+                 ASSERT_NE(d->AddTracingTemplate(FixedVector3{0, 0, kFixedOne}, "PLAN.BMP"),
+                           nullptr);
+             d->SetModified(1);
+         }},
+    };
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.what);
+        std::filesystem::remove(folder_.Path("HOUSE.MZW"));
+        TestFrame frame(NewDisk(folder_, "HOUSE.MZW"));
+        SaveHouse(frame);
+        K_Document* document = frame.FileDocument();
+        form.build(document);
+        const std::int32_t objects = document->World()->ChildCount();
+        const std::int64_t estimate = MeasureReadTake(document->World()).costBytes;
+        const std::int64_t read = MeteredRead(document);
+        std::printf("%s: estimate %lld KB, metered read %lld KB\n", form.what,
+                    static_cast<long long>(estimate >> 10), static_cast<long long>(read >> 10));
+        ReadLimits limits = K_ModelObject::ReadLimitsOfOneRead();
+        limits.memoryBytes = read - read / 32;
+        ReadLimits growth = DocumentGrowthLimits();
+        growth.costBytes = limits.memoryBytes;
+        const K_ModelObject::ScopedReadLimits narrowed(limits);
+        const ScopedDocumentGrowthLimits held(growth);
+        ResetHeadlessAlerts();
+        QueueChosenFile(folder_.Path("HOUSE.MZW").c_str());
+        QueueHeadlessAlertAnswer(1);  // replace it
+        EXPECT_EQ(SaveDocumentAs(frame, kSaveAsNew), 1);
+        ASSERT_FALSE(HeadlessAlertTexts().empty());
+        const std::string alert = HeadlessAlertTexts().back();
+        EXPECT_EQ(alert.rfind("\"HOUSE.MZW\" was not saved, as File > Open would refuse it.  ", 0),
+                  0u)
+            << alert;
+        EXPECT_NE(alert.find("\"HOUSE.MZW\" is past the bound of one document"), std::string::npos)
+            << alert;
+        EXPECT_EQ(folder_.Read("HOUSE.MZW"), house_);
+        EXPECT_EQ(TmpFiles(folder_), std::vector<std::string>{});
+        EXPECT_EQ(frame.Title(), "HOUSE.MZW");
+        EXPECT_EQ(document->IsModified(), 1);
+        EXPECT_EQ(document->World()->ChildCount(), objects);
+        ResetUndoStack();
+    }
+    RegisterUndoRecordFamily(kUndoKindObjects, nullptr);
+}
+
 TEST_F(DocumentFileTest, MailSendsATemporaryCopyAndKeepsTheFrameAsItWas) {
     ResetHeadlessMail();
     GetHeadlessMail().folder = folder_.Folder();
@@ -826,6 +958,51 @@ TEST_F(DocumentFileTest, ADocumentPastTheBoundIsRefusedWithTheBoundAndNothingOfI
     EXPECT_EQ(reader.Title(), "Untitled");
     EXPECT_EQ(reader.FrameUntitled(), 1);
     EXPECT_EQ(reader.FileDocument()->IsModified(), 0);
+}
+
+// A file refused at a bound of what a part of it may hold says which part passed it: the load
+// alert names the part and its bound (a chunk past its share, a container past its number), and
+// nothing of the file is held.  A body of 17 MB that inflates from a few kilobytes.
+TEST_F(DocumentFileTest, ARefusalAtAPartsBoundNamesThePart) {
+    const auto document = [](const Bytes& head, std::int64_t megabytes) {
+        return Chunk("MZW ",
+                     Join({{'K', 'M', 'D', 'L'},
+                           Chunk("VERS", Be32(0x02000000)),
+                           Chunk("CMPR", Join({Chunk("ZLIB", {}),
+                                               Chunk("CMPD", inflation_bombs::ZlibOfSparseBytes(
+                                                                 megabytes, 1000, head))}))}));
+    };
+    const auto header = [](const char* tag, std::int64_t length) {
+        return Join({Bytes(tag, tag + 4), Be32(length)});
+    };
+    constexpr std::int64_t kBody = std::int64_t{17} << 20;
+    const struct {
+        const char* what;
+        Bytes file;
+        const char* reason;
+    } cases[] = {
+        {"tracing templates", document(header("TRAC", kBody), 17),
+         "Its tracing templates take more than the 16 MB that File > Open reads of them."},
+        {"layers", document(header("LAYR", kBody), 17),
+         "Its layers take more than the 16 MB that File > Open reads of them."},
+        {"two worlds",
+         document(Join({Chunk("ROOT", Chunk("PRSM", {})), header("ROOT", kBody - 16)}), 17),
+         "It holds more worlds than the 1 that File > Open reads."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        folder_.Write("PARTS.MZW", c.file);
+        ResetHeadlessAlerts();
+        TestFrame reader(NewDisk(folder_, "PARTS.MZW"));
+        std::int32_t code = 0;
+        EXPECT_EQ(OpenDocumentByMode(reader, kOpenByName, &code), 1);
+        EXPECT_EQ(code, kTransferError);
+        EXPECT_EQ(HeadlessAlertTexts(),
+                  std::vector<std::string>{std::string("Error in loading file \"PARTS.MZW.\"  ") +
+                                           c.reason});
+        EXPECT_EQ(reader.FileDocument()->World()->ChildCount(), 0);
+        EXPECT_EQ(reader.Title(), "Untitled");
+    }
 }
 
 TEST_F(DocumentFileTest, TheQuakeImportAsksForAMapAndLeavesAnUntitledNativeDocument) {
