@@ -933,16 +933,16 @@ TEST_F(DocumentFileTest, ALoadThatRunsOutOfMemorySaysSoAndLeavesAnEmptyUntitledD
 // A document past the bound of one read is refused for its size, with the bound, not as a lack
 // of the machine's memory; nothing of what the read made before it stopped is held (nothing of
 // it can be saved), and the frame is left untitled, as after a failed load.  Here under a bound
-// of 1 MB, which a document of 400 boxes passes.
+// of 2 MB, which a document of 1,000 boxes passes halfway through its world.
 TEST_F(DocumentFileTest, ADocumentPastTheBoundIsRefusedWithTheBoundAndNothingOfItIsHeld) {
     TestFrame writer(NewDisk(folder_, "Untitled"));
-    for (std::int32_t i = 0; i < 400; ++i)
+    for (std::int32_t i = 0; i < 1000; ++i)
         AddBox(writer.FileDocument());
     QueueChosenFile(folder_.Path("BIG.MZW").c_str());
     ASSERT_EQ(SaveDocumentAs(writer, kSaveAsNew), 0);
     ResetHeadlessAlerts();
     ReadLimits limits = K_ModelObject::ReadLimitsOfOneRead();
-    limits.memoryBytes = 1 << 20;
+    limits.memoryBytes = 2 << 20;
     const K_ModelObject::ScopedReadLimits narrowed(limits);
     TestFrame reader(NewDisk(folder_, "BIG.MZW"));
     std::int32_t code = 0;
@@ -950,10 +950,10 @@ TEST_F(DocumentFileTest, ADocumentPastTheBoundIsRefusedWithTheBoundAndNothingOfI
     EXPECT_EQ(code, kTransferPastBound);
     ASSERT_EQ(HeadlessAlertTexts().size(), 1u);
     EXPECT_EQ(HeadlessAlertTexts()[0],
-              "\"BIG.MZW\" is past the bound of one document: reading it takes more than the 1 MB "
+              "\"BIG.MZW\" is past the bound of one document: reading it takes more than the 2 MB "
               "of memory one document may take.");
-    EXPECT_EQ(LastMemoryRefusal().mostBytes, 1 << 20);
-    EXPECT_GT(LastMemoryRefusal().refusedAtBytes, 1 << 20);
+    EXPECT_EQ(LastMemoryRefusal().mostBytes, 2 << 20);
+    EXPECT_GT(LastMemoryRefusal().refusedAtBytes, 2 << 20);
     EXPECT_EQ(reader.FileDocument()->World()->ChildCount(), 0);
     EXPECT_EQ(reader.Title(), "Untitled");
     EXPECT_EQ(reader.FrameUntitled(), 1);
