@@ -86,7 +86,10 @@ private:
 };
 
 // Loads by mode into the frame's document: 0 on success, 1 on failure (a cancelled dialog is
-// not a failure for mode 500).  Modes 7 and 8 only open the document's windows.
+// not a failure for mode 500).  Modes 7 and 8 only open the document's windows.  A read that
+// was refused (past the bound, damaged, cancelled) leaves a fresh document in the frame, with
+// nothing of the file, after the alert that says why (the bound it passed, or the part
+// of the file past its own bound); one that ran out of the machine's memory keeps what it read.
 // The transfer code (0 when none ran) goes to `code` when given.
 std::int32_t OpenDocumentByMode(K_DocumentFileHost& frame, std::int32_t mode,
                                 std::int32_t* code = nullptr);
