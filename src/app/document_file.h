@@ -86,7 +86,10 @@ private:
 };
 
 // Loads by mode into the frame's document: 0 on success, 1 on failure (a cancelled dialog is
-// not a failure for mode 500).  Modes 7 and 8 only open the document's windows.
+// not a failure for mode 500).  Modes 7 and 8 only open the document's windows.  A read that
+// was refused (past the bound, damaged, cancelled) leaves a fresh document in the frame, with
+// nothing of the file, after the alert that says why (the bound it passed, or the part
+// of the file past its own bound); one that ran out of the machine's memory keeps what it read.
 // The transfer code (0 when none ran) goes to `code` when given.
 std::int32_t OpenDocumentByMode(K_DocumentFileHost& frame, std::int32_t mode,
                                 std::int32_t* code = nullptr);
@@ -94,10 +97,10 @@ std::int32_t OpenDocumentByMode(K_DocumentFileHost& frame, std::int32_t mode,
 // Save As (2, 3): 0 on success, 1 on failure, after the alert "Error in saving file "%s.""
 // naming the file chosen for an error (none after a refusal, which gave its own); the frame's
 // file, title and untitled flag are then as before the command.  Mode 1 does nothing for a
-// document that has objects and no changes.  A document that File > Open would refuse for what
-// it takes once read is not written by any mode: the alert kSavePastReadBoundAlert names it,
-// what it takes and the bound, and the result is 1 with the frame, its file and the document as
-// they were.  Mode 4 writes the document into a temporary file, mails it under the frame's title
+// document that has objects and no changes.  No mode keeps a file that File > Open would refuse
+// (see TransferDocumentFile): the alert kSaveRefusedByOpenAlert gives Open's own reason, and the
+// result is 1 with the frame, its file, the file it would have replaced and the document as they
+// were.  Mode 4 writes the document into a temporary file, mails it under the frame's title
 // (".SYB" added to an untitled one without a '.') and deletes it; mode 12 writes it into a
 // Strollway file chosen with the save dialog.  Both keep the frame's file, title and untitled
 // flag, and the document's modified flag.
@@ -106,8 +109,13 @@ std::int32_t SaveDocumentAs(K_DocumentFileHost& frame, std::int32_t mode);
 // transfer code.  The document's result 0 gives 1 (unless the file asked for an untitled
 // document, 6, or is read-only, 7), -3 gives 4, -2 gives 2, anything else 5; a close that
 // fails after writing gives 5 ("Disk is full.  Save not completed"); a save refused for want of
-// a backup gives 9 after its alert (kNoBackupAlert).  A read names the frame after the file as
-// it starts, a save only once it succeeded.
+// a backup gives 9 after its alert (kNoBackupAlert).  A save reads the file it wrote back with
+// File > Open's own reader and the bound of one read (the progress window says "Checking"),
+// before that file takes its name or the backup goes: one that Open refuses gives 9 after the
+// alert kSaveRefusedByOpenAlert, and the file of that name stays as it was (or none is made).
+// Only a read-back that runs out of the machine's memory, which cannot judge, leaves it to the
+// estimate of what the read holds (kSavePastReadBoundAlert past it).  A read names the frame
+// after the file as it starts, a save only once it succeeded.
 std::int32_t TransferDocumentFile(K_DocumentFileHost& frame, std::int32_t mode);
 
 // The backup copy of `document` beside it, under the first name nothing holds of the program's
@@ -119,3 +127,8 @@ K_File* MakeDocumentBackup(K_File* document);
 // (a full disk): nothing is written and the file stays as it was.
 inline constexpr char kNoBackupAlert[] =
     "No backup copy of \"%s\" could be made, so it was left as it was.  Save not completed";
+
+// The alert of a save whose file File > Open would refuse: the document's name, then Open's own
+// alert for it (OpenDocumentByMode's), which says why.  Nothing was put in the file's place.
+inline constexpr char kSaveRefusedByOpenAlert[] =
+    "\"%s\" was not saved, as File > Open would refuse it.  %s";

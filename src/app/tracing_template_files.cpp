@@ -91,7 +91,8 @@ void RelocateTracingTemplates(K_Document& document) {
     std::vector<TracingTemplate*> missing;
     for (std::int32_t i = 0; templates && i < templates->Count(); ++i) {
         auto* tracing = static_cast<TracingTemplate*>(templates->PointerAt(i));
-        if (!TracingTemplateFileFound(*tracing)) missing.push_back(tracing);
+        // A read nobody watches (Save reading its file back) asks for no file.
+        if (!AlertsAreWithheld() && !TracingTemplateFileFound(*tracing)) missing.push_back(tracing);
         K_ModelObject* object = tracing->Object();
         if (world && object && !object->Parent()) world->AddChild(object);
     }

@@ -25,5 +25,6 @@ bool TracingTemplateFileFound(const TracingTemplate& tracing);
 // False when the dialog was cancelled (the recorded path stays).
 bool LocateTracingTemplateFile(TracingTemplate& tracing);
 // Every template of the document, in list order: its file located (see above), its object put
-// into the template world (unless it stands there already).
+// into the template world (unless it stands there already).  While alerts are withheld
+// (core/alert.h) no file is looked for or asked for.
 void RelocateTracingTemplates(K_Document& document);

@@ -27,3 +27,24 @@ std::int32_t ShowSixChoiceAlert(const char* message, const char* const labels[6]
 // Whether to overwrite the texture file of that name: 1 "&Yes", 2 "Yes to &All" (the default),
 // 3 "&No", 4 "No to A&ll", 5 "&Skip Texture".
 std::int32_t ShowTextureOverwriteDialog(const char* textureName);
+
+// While an AlertsWithheld lasts on a thread, nothing above is shown there and nobody is asked:
+// a read the program makes for itself (Save reading its file back) must not stop for the user.
+// An alert answers OK, a question its second label (the one on the right: "Cancel", "Forget"),
+// a choice its default button, the texture overwrite dialog "Skip Texture".  Scopes nest.
+class AlertsWithheld {
+public:
+    AlertsWithheld();
+    ~AlertsWithheld();
+    AlertsWithheld(const AlertsWithheld&) = delete;
+    AlertsWithheld& operator=(const AlertsWithheld&) = delete;
+};
+bool AlertsAreWithheld();
+// The answers of withheld alerts, for the platforms' implementations.
+inline constexpr std::int32_t kWithheldAlertAnswer = 1;
+inline constexpr std::int32_t kWithheldOverwriteAnswer = 5;
+inline std::int32_t WithheldQuestionAnswer(std::int32_t flags) {
+    return (flags & 2) != 0 ? 1 : 0;
+}
+// The result of the default button of a choice alert with `count` buttons and `flags`.
+std::int32_t DefaultChoiceAnswer(std::int32_t count, std::int32_t flags);

@@ -19,12 +19,28 @@ std::uint32_t BigEndian32(const std::uint8_t* bytes) {
            static_cast<std::uint32_t>(bytes[2]) << 8 | bytes[3];
 }
 
+thread_local ChunkBoundRefusal tLastRefusal;
+
+// Notes the bound that refused a chunk; false, the refusal.
+bool Refuse(ChunkBoundRefusal::Kind kind, std::uint32_t tag, std::int64_t most) {
+    tLastRefusal = {kind, tag, most};
+    return false;
+}
+
 // One count for each leaf and each container a rule names.
 std::vector<std::int64_t> NoneUsed(const ChunkContainerRule* rule) {
     return std::vector<std::int64_t>(rule ? rule->leaves.size() + rule->containers.size() : 0, 0);
 }
 
 }  // namespace
+
+ChunkBoundRefusal LastChunkBoundRefusal() {
+    return tLastRefusal;
+}
+
+void ClearChunkBoundRefusal() {
+    tLastRefusal = {};
+}
 
 ChunkFramingCheck::ChunkFramingCheck(std::initializer_list<std::uint32_t> containers,
                                      std::int64_t limit)
@@ -76,14 +92,18 @@ bool ChunkFramingCheck::WithinBound(std::uint32_t tag, std::int64_t length, bool
             sawKnown_ = true;
             *layout = bound.layout;
             used[static_cast<std::size_t>(i)] += length;
-            if (bound.pool == ChunkPool::kBlocks && !pool_->TakeBlockBytes(length)) return false;
+            using Kind = ChunkBoundRefusal::Kind;
+            if (bound.pool == ChunkPool::kBlocks && !pool_->TakeBlockBytes(length))
+                return Refuse(Kind::kBlockPool, tag, pool_->Limits().blockBytes);
             if (bound.pool == ChunkPool::kAttachments && !pool_->TakeAttachmentBytes(length))
-                return false;
-            return used[static_cast<std::size_t>(i)] <= bound.most;
+                return Refuse(Kind::kAttachmentPool, tag, pool_->Limits().attachmentBytes);
+            return used[static_cast<std::size_t>(i)] <= bound.most ||
+                   Refuse(Kind::kBytes, tag, bound.most);
         }
         if (const std::int32_t i = IndexOf(here->containers, tag); i >= 0 && deeper) {
             std::int64_t& count = used[here->leaves.size() + static_cast<std::size_t>(i)];
-            if (++count > here->containers[static_cast<std::size_t>(i)].most) return false;
+            const std::int64_t most = here->containers[static_cast<std::size_t>(i)].most;
+            if (++count > most) return Refuse(ChunkBoundRefusal::Kind::kCount, tag, most);
             *followed = true;
             *rule = RuleOf(tag);
             return true;
@@ -91,7 +111,7 @@ bool ChunkFramingCheck::WithinBound(std::uint32_t tag, std::int64_t length, bool
     }
     // Not taken here, or a container deeper than the check follows: passed over whole.
     othersUsed_ += length;
-    return othersUsed_ <= othersMost_;
+    return othersUsed_ <= othersMost_ || Refuse(ChunkBoundRefusal::Kind::kOthers, tag, othersMost_);
 }
 
 bool ChunkFramingCheck::Take(const std::uint8_t* bytes, std::int64_t n) {

@@ -52,6 +52,20 @@ struct ChunkContainerRule {
     std::vector<ChunkTagBound> containers;
 };
 
+// What the last bound a check refused on this thread was, so that a read refused at it can say
+// why: the chunks of `tag` past the bytes their container may hold of them (or, for `count`, past
+// the number of such containers), or past the share of the pool or the allowance of chunks the
+// reader does not take.  Framing that cannot be chunks at all records nothing.
+struct ChunkBoundRefusal {
+    enum class Kind : std::uint8_t { kNone, kBytes, kCount, kBlockPool, kAttachmentPool, kOthers };
+    Kind kind = Kind::kNone;
+    std::uint32_t tag = 0;
+    std::int64_t most = 0;
+};
+ChunkBoundRefusal LastChunkBoundRefusal();
+// Forgets the last refusal: a reader clears it before a read it will explain.
+void ClearChunkBoundRefusal();
+
 class ChunkFramingCheck {
 public:
     // `containers`: the tags whose data is nothing but chunks, followed wherever they stand while

@@ -20,11 +20,11 @@ MemoryRefusal LastMemoryRefusal() {
 
 void PastBoundText(const char* name, char* text, std::int32_t size) {
     const MemoryRefusal refusal = LastMemoryRefusal();
+    // The read stopped at the bound, before it had all of the document: only the bound is known.
     std::snprintf(text, static_cast<std::size_t>(size),
-                  "\"%s\" is past the bound of one document: reading it takes more than %lld MB "
-                  "of memory, and one document may take at most %lld MB.",
-                  name, static_cast<long long>(Megabytes(refusal.refusedAtBytes)),
-                  static_cast<long long>(Megabytes(refusal.mostBytes)));
+                  "\"%s\" is past the bound of one document: reading it takes more than the %lld "
+                  "MB of memory one document may take.",
+                  name, static_cast<long long>(Megabytes(refusal.mostBytes)));
 }
 
 bool ReadBudget::Hold(std::int64_t* used, std::int64_t more, std::int64_t most) {

@@ -101,7 +101,8 @@ struct MemoryRefusal {
 };
 MemoryRefusal LastMemoryRefusal();
 
-// The text of the alert for a document or item `name` that a read refused for its size.
+// The text of the alert for a document or item `name` that a read refused for its size: past the
+// bound, which it names (the read stopped there, so the document's own size is not known).
 void PastBoundText(const char* name, char* text, std::int32_t size);
 
 // Gives `stream` the budget while the scope lasts, unless it already carries one (a read inside

@@ -1,5 +1,6 @@
 // Alerts without a screen: the text goes to stderr and is kept for tests; each answers what a
-// test queued, else what Return would give (its default button's result).
+// test queued, else what Return would give (its default button's result).  A withheld alert is
+// neither kept nor answered from the queue.
 #include <cstdio>
 #include <deque>
 
@@ -21,23 +22,13 @@ std::deque<std::int32_t>& Answers() {
 }
 
 std::int32_t Answer(const char* text, std::int32_t byDefault) {
+    if (AlertsAreWithheld()) return byDefault;
     if (gEcho) std::fprintf(stderr, "alert: %s\n", text ? text : "");
     Texts().emplace_back(text ? text : "");
     if (Answers().empty()) return byDefault;
     const std::int32_t answer = Answers().front();
     Answers().pop_front();
     return answer;
-}
-
-// The result of the default button of a choice alert with `count` buttons.
-std::int32_t DefaultChoice(std::int32_t count, std::int32_t flags) {
-    struct Bit {
-        std::int32_t button, flag;
-    };
-    static constexpr Bit kDefaults[] = {{6, 0x80}, {5, 0x40}, {4, 8}, {3, 4}};
-    for (const Bit& bit : kDefaults)
-        if (bit.button <= count && (flags & bit.flag)) return bit.button;
-    return 2;
 }
 
 }  // namespace
@@ -47,6 +38,7 @@ std::int32_t ShowAlert(const char* text) {
 }
 
 std::int32_t ShowQuestionAlert(const char* message, const char*, const char*, std::int32_t flags) {
+    if (AlertsAreWithheld()) return WithheldQuestionAnswer(flags);
     const bool secondIsDefault = (flags & 1) != 0;
     const bool swapped = (flags & 2) != 0;
     return Answer(message, secondIsDefault == swapped ? 1 : 0);
@@ -54,14 +46,15 @@ std::int32_t ShowQuestionAlert(const char* message, const char*, const char*, st
 
 std::int32_t ShowThreeChoiceAlert(const char* message, const char*, const char*, const char*,
                                   std::int32_t flags) {
-    return Answer(message, DefaultChoice(3, flags));
+    return Answer(message, DefaultChoiceAnswer(3, flags));
 }
 
 std::int32_t ShowSixChoiceAlert(const char* message, const char* const[6], std::int32_t flags) {
-    return Answer(message, DefaultChoice(6, flags));
+    return Answer(message, DefaultChoiceAnswer(6, flags));
 }
 
 std::int32_t ShowTextureOverwriteDialog(const char* textureName) {
+    if (AlertsAreWithheld()) return kWithheldOverwriteAnswer;
     return Answer(textureName, 2);
 }
 

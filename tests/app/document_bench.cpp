@@ -8,8 +8,12 @@
 // latter (under Windows the C library's clock counts elapsed time: the two columns agree there).
 // The largest piles of coincident boxes are read cold instead: once, by a fresh run of this
 // program, as a user opens them, without the warmed memory of earlier reads, with the run's peak
-// memory.  A benchmark, not a test: run it through the bench_document target (scripts/bench), or
-// give the program a part of a document's label to read only those documents.
+// memory.  Last, Save As through the file commands (written to a new file, and whatever Save
+// does before the file takes its name) of boxes drawn apart and of brushes and entities of an
+// imported level.  A benchmark, not a test: run it through the bench_document target
+// (scripts/bench), or give the program a part of a document's label to read or save only those
+// documents.
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -23,19 +27,26 @@
 #include <random>
 #include <string>
 #include <system_error>
+#include <utility>
 #include <vector>
 
 #include <zlib.h>
 
 #include "app/document.h"
+#include "app/document_file.h"
+#include "app/document_tags.h"
 #include "core/array.h"
+#include "core/file.h"
 #include "core/read_budget.h"
 #include "core/stream.h"
 #include "math/fixed.h"
 #include "math/fixed_vector.h"
 #include "model/model_object.h"
+#include "model/object_node.h"
 #include "peak_memory.h"
 #include "textures/texture_manager.h"
+#include "ui/alert_headless.h"
+#include "ui/choose_file_headless.h"
 #include "walk/model_holder.h"
 #include "walk_level.h"
 
@@ -287,6 +298,186 @@ bool Report(const char* what, const std::function<void(K_Document*)>& build) {
     return true;
 }
 
+// `count` boxes of 16 units drawn apart on a grid of 1,000 a row, each on the first layer.
+void AddBoxesApart(K_Document* document, std::int32_t count) {
+    K_ModelHolder* holder = document->Holder();
+    for (std::int32_t i = 0; i < count; ++i) {
+        K_ModelObject* box = holder->NewModelObject();
+        box->Init(holder);
+        K_Array* outline = NewArray(0, sizeof(FixedPoint2), 4);
+        for (const auto& [u, v] : {std::pair{0, 0}, {0, 16}, {16, 16}, {16, 0}}) {
+            const FixedPoint2 point{(u + 24 * (i % 1000)) * kFixedOne,
+                                    (v + 24 * (i / 1000)) * kFixedOne};
+            outline->Append(&point);
+        }
+        box->InitPrism(3, kFormFlat, outline, 16 * kFixedOne, 0);
+        outline->Destroy();
+        static_cast<K_ObjectNode*>(box)->SetLayer(document->LayerAt(0), 0);
+        document->World()->AddChild(box);
+    }
+}
+
+std::uint32_t Big32At(const Bytes& bytes, std::size_t at) {
+    return static_cast<std::uint32_t>(bytes[at]) << 24 | bytes[at + 1] << 16 | bytes[at + 2] << 8 |
+           bytes[at + 3];
+}
+
+std::size_t FindTag(const Bytes& bytes, const char* tag, std::size_t from = 0) {
+    const auto at =
+        std::search(bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.end(), tag, tag + 4);
+    return static_cast<std::size_t>(at - bytes.begin());
+}
+
+// A document of `count` objects made from the brushes and entities of the level the program
+// imported (the test fixture), one after another, each moved to a place of its own.  Empty when
+// the fixture cannot be read.
+Bytes ImportedObjects(std::int32_t count) {
+    std::ifstream in(MW_IMPORTED_LEVEL, std::ios::binary);
+    const Bytes file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    const std::size_t cmpd = FindTag(file, "CMPD");
+    const std::size_t table = FindTag(file, "TXTB");
+    if (cmpd >= file.size() || table >= file.size()) return {};
+    Bytes body(std::size_t{1} << 20);
+    uLongf bodyLength = static_cast<uLongf>(body.size());
+    if (uncompress(body.data(), &bodyLength, file.data() + cmpd + 8, Big32At(file, cmpd + 4)) !=
+        Z_OK)
+        return {};
+    body.resize(bodyLength);
+    const std::size_t root = FindTag(body, "ROOT");
+    const std::size_t first = FindTag(body, "PRSM", root);
+    const std::size_t rootEnd = root + 8 + Big32At(body, root + 4);
+    std::vector<Bytes> objects;
+    for (std::size_t at = first; at < rootEnd; at += 8 + ((Big32At(body, at + 4) + 1) & ~1u))
+        objects.emplace_back(
+            body.begin() + static_cast<std::ptrdiff_t>(at),
+            body.begin() + static_cast<std::ptrdiff_t>(at + 8 + Big32At(body, at + 4)));
+    if (objects.empty()) return {};
+    Bytes world(body.begin() + static_cast<std::ptrdiff_t>(root + 8),
+                body.begin() + static_cast<std::ptrdiff_t>(first));
+    for (std::int32_t i = 0; i < count; ++i) {
+        Bytes object = objects[static_cast<std::size_t>(i) % objects.size()];
+        // The position's first three values, 16.16.
+        const std::size_t position = FindTag(object, "POSN") + 8;
+        const std::int64_t place[] = {600 * (i % 100), 600 * (i / 100 % 50), 600 * (i / 5000)};
+        for (std::size_t k = 0; k < 3; ++k) {
+            Bytes value;
+            AppendBig32(&value, place[k] << 16);
+            std::copy(value.begin(), value.end(),
+                      object.begin() + static_cast<std::ptrdiff_t>(position + 4 * k));
+        }
+        if (object.size() & 1) object.push_back(0);
+        world.insert(world.end(), object.begin(), object.end());
+    }
+    Bytes inner(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(root));
+    AppendChunk(&inner, "ROOT", world);
+    uLongf packedSize = compressBound(static_cast<uLong>(inner.size()));
+    Bytes packed(packedSize);
+    if (compress2(packed.data(), &packedSize, inner.data(), static_cast<uLong>(inner.size()), 6) !=
+        Z_OK)
+        return {};
+    packed.resize(packedSize);
+    Bytes part;
+    AppendChunk(&part, "ZLIB", {});
+    AppendChunk(&part, "CMPD", packed);
+    Bytes model = {'K', 'M', 'D', 'L'};
+    AppendChunk(&model, "VERS", {2, 0, 0, 0});
+    AppendChunk(&model, "CMPR", part);
+    model.insert(model.end(), file.begin() + static_cast<std::ptrdiff_t>(table),
+                 file.begin() + static_cast<std::ptrdiff_t>(table + 8 + Big32At(file, table + 4)));
+    Bytes document;
+    AppendChunk(&document, "MZW ", model);
+    return document;
+}
+
+// A document frame as the file commands see it, on a document the caller owns.
+class BenchFrame : public K_DocumentFileHost {
+public:
+    explicit BenchFrame(K_Document* document)
+        : document_(document),
+          file_(NewFile(kFileSaveOnce, kDocumentFileType, kMazewrightCreator, kDocumentFilter,
+                        "Save As")) {}
+    ~BenchFrame() override {
+        if (file_) file_->Destroy();
+    }
+    K_Document* FileDocument() override { return document_; }
+    K_File* FrameFile() override { return file_; }
+    void SetFrameFile(K_File* file) override { file_ = file; }
+    void GetFrameTitle(char* buffer) override { std::snprintf(buffer, 256, "%s", title_.c_str()); }
+    void SetFrameTitle(const char* title) override {
+        title_ = title;
+        file_->SetName(title);
+    }
+    std::int32_t FrameUntitled() override { return untitled_; }
+    void SetFrameUntitled(std::int32_t untitled) override { untitled_ = untitled; }
+    void ReplaceDocument() override {}
+    void OpenInAnotherFrame(std::int32_t) override {}
+    std::int32_t ImportQuakeMap(K_File*) override { return 0; }
+
+private:
+    K_Document* document_;
+    K_File* file_;
+    std::string title_ = "Untitled";
+    std::int32_t untitled_ = 1;
+};
+
+// Saves the document with Save As to a new file until two seconds have passed (at least twice),
+// each file removed before the next, and prints the time of one save.
+bool ReportSave(const char* what, K_Document* document) {
+    if (!document) return false;
+    const std::filesystem::path folder = MakeOwnTemporaryFolder();
+    if (folder.empty()) return false;
+    BenchFrame frame(document);
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    const std::clock_t processorStart = std::clock();
+    std::int32_t saves = 0;
+    double seconds = 0;
+    bool ok = true;
+    std::uintmax_t bytes = 0;
+    do {
+        const std::filesystem::path path = folder / ("SAVE" + std::to_string(saves) + ".MZW");
+        QueueChosenFile(path.string().c_str());
+        document->SetModified(1);
+        ok = SaveDocumentAs(frame, kSaveAsNew) == 0;
+        std::error_code ignored;
+        bytes = std::filesystem::file_size(path, ignored);
+        std::filesystem::remove(path, ignored);
+        ++saves;
+        seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    } while (ok && (seconds < 2.0 || saves < 2));
+    const double processor = static_cast<double>(std::clock() - processorStart) / CLOCKS_PER_SEC;
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+    if (!ok) {
+        const auto& alerts = HeadlessAlertTexts();
+        std::printf("%-34s not saved: %s\n", what, alerts.empty() ? "" : alerts.back().c_str());
+        return false;
+    }
+    ModelStatistics statistics;
+    document->World()->GetStatistics(&statistics);
+    std::printf("%-34s %8ju bytes %6d objects %10.1f ms/save %10.1f ms processor/save\n", what,
+                bytes, statistics.objects, 1000.0 * seconds / saves, 1000.0 * processor / saves);
+    return true;
+}
+
+// A document read from the bytes, kept for the caller (freed with Free); null when it failed.
+K_Document* DocumentOf(const Bytes& bytes) {
+    K_Document* document = NewDocument();
+    if (!document || bytes.empty()) return document;
+    K_Stream* stream = StreamToRead(bytes);
+    const std::int32_t result = document->ReadWrite(stream);
+    stream->Destroy();
+    if (result == 0) return document;
+    document->Free();
+    return nullptr;
+}
+
+bool ReportSaveOf(const char* what, K_Document* document) {
+    const bool ok = ReportSave(what, document);
+    if (document) document->Free();
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -328,5 +519,19 @@ int main(int argc, char** argv) {
     const char* const pastBound = "250,000 triangles, cold";
     ok = ok && (!wanted(pastBound) ||
                 ReportColdBytes(argv[0], pastBound, CompressedTriangles(250000), true));
+    SetHeadlessAlertEcho(false);
+    for (const std::int32_t count : {12000, 100000}) {
+        char label[64];
+        std::snprintf(label, sizeof label, "save %d boxes apart", count);
+        if (!wanted(label)) continue;
+        K_Document* document = NewDocument();
+        if (document) AddBoxesApart(document, count);
+        ok = ReportSaveOf(label, document) && ok;
+    }
+    for (const std::int32_t count : {2000, 40000}) {
+        char label[64];
+        std::snprintf(label, sizeof label, "save %d imported objects", count);
+        if (wanted(label)) ok = ReportSaveOf(label, DocumentOf(ImportedObjects(count))) && ok;
+    }
     return ok ? 0 : 1;
 }

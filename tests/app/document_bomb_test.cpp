@@ -18,8 +18,12 @@
 
 #include <zlib.h>
 
+#include "../core/file_test_support.h"
 #include "app/document.h"
+#include "app/document_file.h"
+#include "app/document_tags.h"
 #include "core/array.h"
+#include "core/file.h"
 #include "core/read_budget.h"
 #include "core/result.h"
 #include "document_test_support.h"
@@ -31,6 +35,8 @@
 #include "model/read_cost.h"
 #include "peak_memory.h"
 #include "stream_test_support.h"
+#include "ui/alert_headless.h"
+#include "ui/choose_file_headless.h"
 #include "walk/model_holder.h"
 
 namespace {
@@ -721,7 +727,7 @@ std::int32_t ReadMetered(const Bytes& file, std::int32_t* objects, std::int64_t*
 }
 
 // The documents users make open whole under the bound of one read: 64,000 and 100,000 boxes
-// drawn apart, and 40,000 brushes and entities of an imported level with their keys.  The
+// drawn apart, and 40,000 and 45,000 brushes and entities of an imported level with their keys. The
 // optimised flavours read them whole; the sanitized build, which runs under a memory limit
 // here and whose blocks each carry the sanitizer's own, reads 500 and 1,000 of each and checks
 // that the bound holds what the whole number takes at that rate.
@@ -730,10 +736,14 @@ TEST(DocumentBombTest, TheLargestDocumentsUsersMakeOpenWhole) {
         const char* what;
         std::function<Bytes(std::int32_t)> file;
         std::int32_t count;
+        bool edited;  // the estimate that holds edits lets the document grow to this
     } cases[] = {
-        {"boxes drawn apart", DrawnBoxes, 64000},
-        {"boxes drawn apart", DrawnBoxes, 100000},
-        {"imported brushes and entities", ImportedObjects, 40000},
+        {"boxes drawn apart", DrawnBoxes, 64000, true},
+        {"boxes drawn apart", DrawnBoxes, 100000, true},
+        {"imported brushes and entities", ImportedObjects, 40000, true},
+        // Past what the estimate, which overshoots an imported brush, lets edits grow to; File >
+        // Open and Save, which meter the read, take it.
+        {"imported brushes and entities", ImportedObjects, 45000, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.what) + " " + std::to_string(c.count));
@@ -748,10 +758,10 @@ TEST(DocumentBombTest, TheLargestDocumentsUsersMakeOpenWhole) {
         EXPECT_EQ(objects, 1000);
         const std::int64_t whole = peak + (peak - half) * (c.count - 1000) / 500;
         EXPECT_LT(whole, K_ModelObject::kMostReadCost);
-        // The estimate that holds edits and Save lets the same document grow to this and be
-        // saved.
-        EXPECT_LT(estimate + (estimate - halfEstimate) * (c.count - 1000) / 500,
-                  K_ModelObject::kMostReadCost);
+        if (c.edited) {
+            EXPECT_LT(estimate + (estimate - halfEstimate) * (c.count - 1000) / 500,
+                      K_ModelObject::kMostReadCost);
+        }
         std::printf("%s: %d would hold %lld MB\n", c.what, c.count,
                     static_cast<long long>(whole >> 20));
 #else
@@ -760,13 +770,81 @@ TEST(DocumentBombTest, TheLargestDocumentsUsersMakeOpenWhole) {
         std::int64_t estimate = 0;
         EXPECT_EQ(ReadMetered(file, &objects, &peak, &estimate), 0);
         EXPECT_EQ(objects, c.count);
-        // The estimate that holds edits and Save lets the same document be saved.
-        EXPECT_LT(estimate, K_ModelObject::kMostReadCost);
+        if (c.edited) {
+            EXPECT_LT(estimate, K_ModelObject::kMostReadCost);
+        }
         std::printf("%s: %d read in %.1f s holding %lld MB\n", c.what, c.count,
                     std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(),
                     static_cast<long long>(peak >> 20));
 #endif
     }
+}
+
+// A document frame as the file commands see it, on a file of its own.
+class FileFrame : public K_DocumentFileHost {
+public:
+    explicit FileFrame(const std::string& path)
+        : file_(NewFile(kFileSaveOnce, kDocumentFileType, kMazewrightCreator, kDocumentFilter,
+                        "Open")) {
+        K_Path record;
+        record.SetText(path.c_str());
+        file_->SetPath(record);
+        ReplaceDocument();
+    }
+    ~FileFrame() override {
+        document_->Free();
+        file_->Destroy();
+    }
+    K_Document* FileDocument() override { return document_; }
+    K_File* FrameFile() override { return file_; }
+    void SetFrameFile(K_File* file) override { file_ = file; }
+    void GetFrameTitle(char* buffer) override { std::snprintf(buffer, 256, "%s", title_.c_str()); }
+    void SetFrameTitle(const char* title) override {
+        title_ = title;
+        file_->SetName(title);
+    }
+    std::int32_t FrameUntitled() override { return untitled_; }
+    void SetFrameUntitled(std::int32_t untitled) override { untitled_ = untitled; }
+    void ReplaceDocument() override {
+        if (document_) document_->Free();
+        document_ = new K_Document;
+        document_->Init();
+    }
+    void OpenInAnotherFrame(std::int32_t) override {}
+    std::int32_t ImportQuakeMap(K_File*) override { return 0; }
+
+private:
+    K_File* file_;
+    K_Document* document_ = nullptr;
+    std::string title_ = "Untitled";
+    std::int32_t untitled_ = 1;
+};
+
+// 45,000 brushes and entities of an imported level open with File > Open and are saved with
+// Save As, which reads its file back as Open does and keeps it: the document whole, and the
+// file it wrote read again whole.  The sanitized build opens and saves 1,000 of them (the
+// documents above show that 45,000 hold less than the bound at that rate).
+TEST(DocumentBombTest, AnImportedLevelOf45000ObjectsOpensAndSaves) {
+#if defined(__SANITIZE_ADDRESS__)
+    constexpr std::int32_t kCount = 1000;
+#else
+    constexpr std::int32_t kCount = 45000;
+#endif
+    const file_test::TempFolder folder;
+    folder.Write("LEVEL.MZW", ImportedObjects(kCount));
+    FileFrame frame(folder.Path("LEVEL.MZW"));
+    std::int32_t code = 0;
+    ASSERT_EQ(OpenDocumentByMode(frame, kOpenByName, &code), 0);
+    EXPECT_EQ(code, kTransferDone);
+    EXPECT_EQ(frame.FileDocument()->World()->ChildCount(), kCount);
+    ResetHeadlessAlerts();
+    QueueChosenFile(folder.Path("SAVED.MZW").c_str());
+    frame.FileDocument()->SetModified(1);
+    EXPECT_EQ(SaveDocumentAs(frame, kSaveAsNew), 0);
+    EXPECT_EQ(HeadlessAlertTexts(), std::vector<std::string>{});
+    FileFrame again(folder.Path("SAVED.MZW"));
+    EXPECT_EQ(OpenDocumentByMode(again, kOpenByName, &code), 0);
+    EXPECT_EQ(again.FileDocument()->World()->ChildCount(), kCount);
 }
 
 }  // namespace

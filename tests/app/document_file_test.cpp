@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,9 +19,13 @@
 #include "core/memory.h"
 #include "core/progress.h"
 #include "core/read_budget.h"
+#include "inflation_bombs.h"
 #include "model/document_growth.h"
 #include "model/model_object.h"
 #include "model/object_node.h"
+#include "model/object_undo_records.h"
+#include "model/tracing_template.h"
+#include "model/undo.h"
 #include "name_holders.h"
 #include "stream_test_support.h"
 #include "ui/alert_headless.h"
@@ -625,51 +630,188 @@ TEST_F(DocumentFileTest, SaveOfAnUntitledDocumentAsksForANameAndCancelKeepsTheTi
     EXPECT_EQ(frame.otherFrameModes, std::vector<std::int32_t>{kOpenWithDialog});
 }
 
-// A document that File > Open would refuse for what it takes once read is written by no save:
-// Save over its file, Save As to a new name and the mail's copy each show the alert with its
-// size and the bound, write nothing and leave the frame and the document as they were; with an
-// object taken out it saves again.
-TEST_F(DocumentFileTest, ADocumentPastTheReadBoundIsNotSaved) {
+// A document that File > Open would refuse is kept by no save: Save over its file, Save As to a
+// new name, Save As over another file and the mail's copy each write it, read it back as Open
+// does, and refuse it with Open's own reason; the file of that name stays as it was (or none is
+// made), no temporary file is left, nothing is mailed and the frame and the document are as they
+// were.  Under Open's bound of 1 MB, which 400 boxes pass; with the bound back it saves.
+TEST_F(DocumentFileTest, ADocumentOpenWouldRefuseIsNotSaved) {
     TestFrame frame(NewDisk(folder_, "HOUSE.MZW"));
     SaveHouse(frame);
-    AddBox(frame.FileDocument());
-    AddBox(frame.FileDocument());
+    folder_.Write("OTHER.MZW", {'k', 'e', 'e', 'p'});
+    for (std::int32_t i = 0; i < 400; ++i)
+        AddBox(frame.FileDocument());
     K_ModelObject* world = frame.FileDocument()->World();
-    ReadLimits limits = K_ModelObject::ReadLimitsOfOneRead();
-    limits.objects = 2;
     K_File* own = frame.FrameFile();
-    const std::int32_t filesBefore = HeadlessFileDialogsShown();
+    ReadLimits limits = K_ModelObject::ReadLimitsOfOneRead();
+    limits.memoryBytes = 1 << 20;
+    const struct {
+        std::int32_t mode;
+        const char* chosen;  // the name Save As is given
+    } saves[] = {{kSaveOver, nullptr},
+                 {kSaveAsNew, "NEW.MZW"},
+                 {kSaveAsKeepModified, "OTHER.MZW"},
+                 {kSaveMail, nullptr}};
     {
-        const ScopedDocumentGrowthLimits narrowed(limits);
-        ASSERT_FALSE(ReadTakeFits(MeasureReadTake(world)));
-        for (const std::int32_t mode : {kSaveOver, kSaveAsNew, kSaveMail}) {
-            SCOPED_TRACE(mode);
+        const K_ModelObject::ScopedReadLimits narrowed(limits);
+        for (const auto& save : saves) {
+            SCOPED_TRACE(save.mode);
             ResetHeadlessAlerts();
             ResetHeadlessMail();
-            EXPECT_EQ(SaveDocumentAs(frame, mode), 1);
-            EXPECT_EQ(HeadlessAlertTexts(),
-                      std::vector<std::string>{"\"HOUSE.MZW\" was not saved: it takes 3 objects "
-                                               "once read, more than the 2 objects that File > "
-                                               "Open reads.  Take objects out of it and save "
-                                               "again."});
+            if (save.chosen) QueueChosenFile(folder_.Path(save.chosen).c_str());
+            if (save.chosen && std::string(save.chosen) == "OTHER.MZW")
+                QueueHeadlessAlertAnswer(1);  // replace it
+            EXPECT_EQ(SaveDocumentAs(frame, save.mode), 1);
+            const std::string name = save.chosen ? save.chosen : "HOUSE.MZW";
+            EXPECT_EQ(HeadlessAlertTexts().back(),
+                      "\"" + name + "\" was not saved, as File > Open would refuse it.  \"" + name +
+                          "\" is past the bound of one document: reading it takes more than the 1 "
+                          "MB of memory one document may take.");
             EXPECT_EQ(folder_.Read("HOUSE.MZW"), house_);
+            EXPECT_EQ(folder_.Read("OTHER.MZW"), (Bytes{'k', 'e', 'e', 'p'}));
+            EXPECT_FALSE(folder_.Has("NEW.MZW"));
             EXPECT_EQ(TmpFiles(folder_), std::vector<std::string>{});
             EXPECT_TRUE(GetHeadlessMail().sent.empty());
             EXPECT_EQ(frame.FrameFile(), own);
             EXPECT_EQ(frame.Title(), "HOUSE.MZW");
             EXPECT_EQ(frame.FrameUntitled(), 0);
             EXPECT_EQ(frame.FileDocument()->IsModified(), 1);
-            EXPECT_EQ(world->ChildCount(), 3);
+            EXPECT_EQ(world->ChildCount(), 401);
         }
-        // No name was asked for a document that cannot be written.
-        EXPECT_EQ(HeadlessFileDialogsShown(), filesBefore);
-        static_cast<K_ObjectNode*>(world->ChildAt(2))->DeleteFromParent();
-        ResetHeadlessAlerts();
-        EXPECT_EQ(SaveDocumentAs(frame, kSaveOver), 0);
-        EXPECT_EQ(HeadlessAlertTexts(), std::vector<std::string>{});
     }
+    ResetHeadlessAlerts();
+    EXPECT_EQ(SaveDocumentAs(frame, kSaveOver), 0);
+    EXPECT_EQ(HeadlessAlertTexts(), std::vector<std::string>{});
     EXPECT_NE(folder_.Read("HOUSE.MZW"), house_);
+    EXPECT_EQ(TmpFiles(folder_), std::vector<std::string>{});
     ResetHeadlessMail();
+}
+
+namespace {
+
+// `count` four-sided segmented domes of radius 10 apart on a grid, as the design view draws
+// regular polygons.
+std::vector<K_ObjectNode*> AddDomes(K_Document* document, std::int32_t count) {
+    std::vector<K_ObjectNode*> domes;
+    for (std::int32_t i = 0; i < count; ++i) {
+        auto* dome = NewSquareBox(document->Holder(), 7, 10, 0);
+        dome->SetOutlineKind(3);
+        dome->SetPrismForm(kFormSegmentedDome, 2);
+        dome->SetLayer(document->LayerAt(0), 0);
+        dome->Translate(Units(30 * (i % 100)), Units(30 * (i / 100)), 0);
+        document->World()->AddChild(dome);
+        domes.push_back(dome);
+    }
+    document->SetModified(1);
+    return domes;
+}
+
+// One undo step giving every dome `count` sides (ActSides) or levels (ActSegments), as the
+// design view's commands run it.
+void RunCountStep(const std::vector<K_ObjectNode*>& domes, std::int16_t action,
+                  std::int32_t count) {
+    K_UndoStep* step = BeginUndoStep(kUndoKindObjects);
+    ASSERT_NE(step, nullptr);
+    static_cast<K_CountUndoRecord*>(step->MakeRecord(action))->SetCount(count);
+    for (K_ObjectNode* dome : domes)
+        step->AttachTargetToAll(dome, nullptr, 1);
+    ASSERT_EQ(step->Run(), 0);
+}
+
+// What the read of the document holds at its most, metered with no bound.
+std::int64_t MeteredRead(K_Document* document) {
+    std::int32_t written = -1;
+    const Bytes bytes = WriteBytes([&](K_Stream* s) { return document->ReadWrite(s); }, &written);
+    EXPECT_EQ(written, 0);
+    auto* copy = new K_Document;
+    EXPECT_EQ(copy->Init(), 0);
+    ReadLimits limits = K_ModelObject::ReadLimitsOfOneRead();
+    limits.memoryBytes = std::int64_t{1} << 40;
+    ReadBudget budget(limits);
+    EXPECT_EQ(ReadBytes(bytes,
+                        [&](K_Stream* s) {
+                            const ReadBudgetScope scope(s, &budget);
+                            return copy->ReadWrite(s);
+                        }),
+              0);
+    copy->Free();
+    return budget.MemoryPeakBytes();
+}
+
+}  // namespace
+
+// Documents made with the program's own commands whose read takes more than the estimate that
+// holds edits says: domes given more sides or levels in one step, boxes at one place (each
+// touches every other), and tracing templates (no part of the estimate).  Saved with Save As
+// over the document's own file, each is read back as File > Open reads it and refused with
+// Open's reason; the file stays byte for byte, no other is left and the document stays as it
+// is.  Each meets a bound just under what its read holds, given to Open and to the growth alike:
+// the estimate passes it or not, Open judges.
+TEST_F(DocumentFileTest, FormsOpenWouldRefuseAreKeptBySaveAsWithOpensReason) {
+    RegisterUndoRecordFamily(kUndoKindObjects, &ObjectUndoFamily());
+    ASSERT_EQ(StartUndoStack(), 0);
+    const struct {
+        const char* what;
+        std::function<void(K_Document*)> build;
+    } forms[] = {
+        {"300 domes given 32 sides",
+         [](K_Document* d) { RunCountStep(AddDomes(d, 300), ActSides, 32); }},
+        {"300 domes given 16 levels",
+         [](K_Document* d) { RunCountStep(AddDomes(d, 300), ActSegments, 16); }},
+        {"1,000 boxes at one place",
+         [](K_Document* d) {
+             for (std::int32_t i = 0; i < 1000; ++i) {
+                 K_ObjectNode* box = NewSquareBox(d->Holder(), 10, 10, -10);
+                 box->SetLayer(d->LayerAt(0), 0);
+                 d->World()->AddChild(box);
+             }
+             d->SetModified(1);
+         }},
+        {"2,000 tracing templates",
+         [](K_Document* d) {
+             for (std::int32_t i = 0; i < 2000; ++i)
+                 ASSERT_NE(d->AddTracingTemplate(FixedVector3{0, 0, kFixedOne}, "PLAN.BMP"),
+                           nullptr);
+             d->SetModified(1);
+         }},
+    };
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.what);
+        std::filesystem::remove(folder_.Path("HOUSE.MZW"));
+        TestFrame frame(NewDisk(folder_, "HOUSE.MZW"));
+        SaveHouse(frame);
+        K_Document* document = frame.FileDocument();
+        form.build(document);
+        const std::int32_t objects = document->World()->ChildCount();
+        const std::int64_t estimate = MeasureReadTake(document->World()).costBytes;
+        const std::int64_t read = MeteredRead(document);
+        std::printf("%s: estimate %lld KB, metered read %lld KB\n", form.what,
+                    static_cast<long long>(estimate >> 10), static_cast<long long>(read >> 10));
+        ReadLimits limits = K_ModelObject::ReadLimitsOfOneRead();
+        limits.memoryBytes = read - read / 32;
+        ReadLimits growth = DocumentGrowthLimits();
+        growth.costBytes = limits.memoryBytes;
+        const K_ModelObject::ScopedReadLimits narrowed(limits);
+        const ScopedDocumentGrowthLimits held(growth);
+        ResetHeadlessAlerts();
+        QueueChosenFile(folder_.Path("HOUSE.MZW").c_str());
+        QueueHeadlessAlertAnswer(1);  // replace it
+        EXPECT_EQ(SaveDocumentAs(frame, kSaveAsNew), 1);
+        ASSERT_FALSE(HeadlessAlertTexts().empty());
+        const std::string alert = HeadlessAlertTexts().back();
+        EXPECT_EQ(alert.rfind("\"HOUSE.MZW\" was not saved, as File > Open would refuse it.  ", 0),
+                  0u)
+            << alert;
+        EXPECT_NE(alert.find("\"HOUSE.MZW\" is past the bound of one document"), std::string::npos)
+            << alert;
+        EXPECT_EQ(folder_.Read("HOUSE.MZW"), house_);
+        EXPECT_EQ(TmpFiles(folder_), std::vector<std::string>{});
+        EXPECT_EQ(frame.Title(), "HOUSE.MZW");
+        EXPECT_EQ(document->IsModified(), 1);
+        EXPECT_EQ(document->World()->ChildCount(), objects);
+        ResetUndoStack();
+    }
+    RegisterUndoRecordFamily(kUndoKindObjects, nullptr);
 }
 
 TEST_F(DocumentFileTest, MailSendsATemporaryCopyAndKeepsTheFrameAsItWas) {
@@ -788,18 +930,19 @@ TEST_F(DocumentFileTest, ALoadThatRunsOutOfMemorySaysSoAndLeavesAnEmptyUntitledD
     EXPECT_GT(failures, 0);
 }
 
-// A document past the bound of one read is refused for its size, with its size and the bound,
-// not as a lack of the machine's memory; the frame is left untitled, as after a failed load.
-// Here under a bound of 1 MB, which a document of 400 boxes passes.
-TEST_F(DocumentFileTest, ADocumentPastTheBoundIsRefusedWithItsSizeAndTheBound) {
+// A document past the bound of one read is refused for its size, with the bound, not as a lack
+// of the machine's memory; nothing of what the read made before it stopped is held (nothing of
+// it can be saved), and the frame is left untitled, as after a failed load.  Here under a bound
+// of 2 MB, which a document of 1,000 boxes passes halfway through its world.
+TEST_F(DocumentFileTest, ADocumentPastTheBoundIsRefusedWithTheBoundAndNothingOfItIsHeld) {
     TestFrame writer(NewDisk(folder_, "Untitled"));
-    for (std::int32_t i = 0; i < 400; ++i)
+    for (std::int32_t i = 0; i < 1000; ++i)
         AddBox(writer.FileDocument());
     QueueChosenFile(folder_.Path("BIG.MZW").c_str());
     ASSERT_EQ(SaveDocumentAs(writer, kSaveAsNew), 0);
     ResetHeadlessAlerts();
     ReadLimits limits = K_ModelObject::ReadLimitsOfOneRead();
-    limits.memoryBytes = 1 << 20;
+    limits.memoryBytes = 2 << 20;
     const K_ModelObject::ScopedReadLimits narrowed(limits);
     TestFrame reader(NewDisk(folder_, "BIG.MZW"));
     std::int32_t code = 0;
@@ -807,13 +950,59 @@ TEST_F(DocumentFileTest, ADocumentPastTheBoundIsRefusedWithItsSizeAndTheBound) {
     EXPECT_EQ(code, kTransferPastBound);
     ASSERT_EQ(HeadlessAlertTexts().size(), 1u);
     EXPECT_EQ(HeadlessAlertTexts()[0],
-              "\"BIG.MZW\" is past the bound of one document: reading it takes more than 1 MB of "
-              "memory, and one document may take at most 1 MB.");
-    EXPECT_EQ(LastMemoryRefusal().mostBytes, 1 << 20);
-    EXPECT_GT(LastMemoryRefusal().refusedAtBytes, 1 << 20);
+              "\"BIG.MZW\" is past the bound of one document: reading it takes more than the 2 MB "
+              "of memory one document may take.");
+    EXPECT_EQ(LastMemoryRefusal().mostBytes, 2 << 20);
+    EXPECT_GT(LastMemoryRefusal().refusedAtBytes, 2 << 20);
+    EXPECT_EQ(reader.FileDocument()->World()->ChildCount(), 0);
     EXPECT_EQ(reader.Title(), "Untitled");
     EXPECT_EQ(reader.FrameUntitled(), 1);
     EXPECT_EQ(reader.FileDocument()->IsModified(), 0);
+}
+
+// A file refused at a bound of what a part of it may hold says which part passed it: the load
+// alert names the part and its bound (a chunk past its share, a container past its number), and
+// nothing of the file is held.  A body of 17 MB that inflates from a few kilobytes.
+TEST_F(DocumentFileTest, ARefusalAtAPartsBoundNamesThePart) {
+    const auto document = [](const Bytes& head, std::int64_t megabytes) {
+        return Chunk("MZW ",
+                     Join({{'K', 'M', 'D', 'L'},
+                           Chunk("VERS", Be32(0x02000000)),
+                           Chunk("CMPR", Join({Chunk("ZLIB", {}),
+                                               Chunk("CMPD", inflation_bombs::ZlibOfSparseBytes(
+                                                                 megabytes, 1000, head))}))}));
+    };
+    const auto header = [](const char* tag, std::int64_t length) {
+        return Join({Bytes(tag, tag + 4), Be32(length)});
+    };
+    constexpr std::int64_t kBody = std::int64_t{17} << 20;
+    const struct {
+        const char* what;
+        Bytes file;
+        const char* reason;
+    } cases[] = {
+        {"tracing templates", document(header("TRAC", kBody), 17),
+         "Its tracing templates take more than the 16 MB that File > Open reads of them."},
+        {"layers", document(header("LAYR", kBody), 17),
+         "Its layers take more than the 16 MB that File > Open reads of them."},
+        {"two worlds",
+         document(Join({Chunk("ROOT", Chunk("PRSM", {})), header("ROOT", kBody - 16)}), 17),
+         "It holds more worlds than the 1 that File > Open reads."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        folder_.Write("PARTS.MZW", c.file);
+        ResetHeadlessAlerts();
+        TestFrame reader(NewDisk(folder_, "PARTS.MZW"));
+        std::int32_t code = 0;
+        EXPECT_EQ(OpenDocumentByMode(reader, kOpenByName, &code), 1);
+        EXPECT_EQ(code, kTransferError);
+        EXPECT_EQ(HeadlessAlertTexts(),
+                  std::vector<std::string>{std::string("Error in loading file \"PARTS.MZW.\"  ") +
+                                           c.reason});
+        EXPECT_EQ(reader.FileDocument()->World()->ChildCount(), 0);
+        EXPECT_EQ(reader.Title(), "Untitled");
+    }
 }
 
 TEST_F(DocumentFileTest, TheQuakeImportAsksForAMapAndLeavesAnUntitledNativeDocument) {

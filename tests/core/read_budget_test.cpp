@@ -125,8 +125,8 @@ TEST(ReadBudget, AScopeMetersEveryBlockTheReadTakesAndRefusesThoseAStreamOfMemor
     char text[256];
     PastBoundText("big.mzw", text, sizeof text);
     EXPECT_STREQ(text,
-                 "\"big.mzw\" is past the bound of one document: reading it takes more than "
-                 "1025 MB of memory, and one document may take at most 4 MB.");
+                 "\"big.mzw\" is past the bound of one document: reading it takes more than the 4 "
+                 "MB of memory one document may take.");
 
     // Operator new passes the bound rather than fail; the budget is spent.
     ReadBudget second(limits);
