@@ -417,7 +417,10 @@ public:
             const char* failure = nullptr;
             if (!ReadWad2TextureNames(referenceFile, &names, &failure)) {
                 reported_.insert(path);
-                (failure == kNoWad2TexturesAlert ? empty_ : notWad2_).push_back(FileNamePart(path));
+                (failure == kNoWad2TexturesAlert ? empty_
+                 : failure == kWad2TooLargeAlert ? tooLarge_
+                                                 : notWad2_)
+                    .push_back(FileNamePart(path));
             }
             at = wads_.emplace(path, std::move(names)).first;
         }
@@ -451,6 +454,8 @@ public:
                                     "The texture files %s could not be found."));
         AddLine(&text, ListSentence(notWad2_, "The texture file %s is not a WAD2 file.",
                                     "The texture files %s are not WAD2 files."));
+        AddLine(&text, ListSentence(tooLarge_, "The WAD2 file %s is larger than one read may take.",
+                                    "The WAD2 files %s are larger than one read may take."));
         AddLine(&text, ListSentence(empty_, "The WAD2 file %s contains no textures.",
                                     "The WAD2 files %s contain no textures."));
         AddFirstFew(&text, refused_, RefusedSentence,
@@ -509,6 +514,7 @@ private:
     std::vector<std::string> gone_;
     std::vector<std::string> notWad2_;
     std::vector<std::string> empty_;
+    std::vector<std::string> tooLarge_;
     std::vector<ReferenceRefusal> refused_;
     std::map<std::string, std::vector<std::string>> lacking_;
     std::vector<std::string> lackingOrder_;

@@ -17,6 +17,7 @@
 #include "core/file_reference.h"
 #include "core/file_system_headless.h"
 #include "core/four_char_code.h"
+#include "core/read_meter.h"
 #include "draw/offscreen.h"
 #include "name_holders.h"
 #include "stream_test_support.h"
@@ -502,6 +503,52 @@ TEST_F(TextureTableTest, FilesThatCannotBeUsedAreReportedInOneAlert) {
     read_.DisposeAll();
     gTexturePictureReader = previousReader;
     SetHeadlessModulePath((fs::current_path() / "MZW.exe").string().c_str());
+    fs::remove_all(root);
+}
+
+// A texture file whose directory would take more than the document's read has room for is
+// refused from its header, named in the one alert; the read goes on without it, its meter
+// not passed.
+TEST_F(TextureTableTest, AWad2FileLargerThanTheReadMayTakeIsRefusedByName) {
+    namespace fs = std::filesystem;
+    const fs::path root =
+        fs::temp_directory_path() /
+        ("mzw-large-wad-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + "-" +
+         std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    fs::remove_all(root);
+    fs::create_directories(root);
+    constexpr std::int64_t kRoom = std::int64_t{4} << 20;
+    WadBytes wad = BuildWad2File({TestMipTexture("wall", 16, 16)});
+    const std::int32_t count = static_cast<std::int32_t>(kRoom / kWad2EntryReadCost) + 1;
+    wad.resize(DirectoryEntryAt(wad, count), 0);  // empty entries after the texture's
+    PutLittleLong(wad, 4, count);
+    std::ofstream(root / "big.wad", std::ios::binary)
+        .write(reinterpret_cast<const char*>(wad.data()), static_cast<std::streamsize>(wad.size()));
+    K_File file;
+    ASSERT_EQ(file.InitForPath((root / "big.wad").string().c_str()), 0);
+    std::int32_t result = -1;
+    const Bytes fpth =
+        WriteBytes([&](K_Stream* s) { return WriteFileReference(s, file, nullptr); }, &result);
+    ASSERT_EQ(result, 0);
+    const Bytes table = Chunk("TXTB", Entry(Be32(1), {Name("wall"), Chunk("TXRF", fpth)}));
+
+    ResetHeadlessAlerts();
+    ReadMeter meter(kRoom);
+    meter.Start();
+    EXPECT_EQ(ReadTable(table, &read_), 0);
+    meter.Stop();
+    EXPECT_FALSE(meter.IsPassed());
+    EXPECT_EQ(
+        HeadlessAlertTexts(),
+        (std::vector<std::string>{"The WAD2 file \"big.wad\" is larger than one read may take."}));
+    ASSERT_NE(read_.FindByName("wall"), nullptr);
+    EXPECT_EQ(read_.FindByName("wall")->GetImage(0), nullptr);
+    read_.DisposeAll();
+    // With room for its directory, the file gives the texture.
+    ResetHeadlessAlerts();
+    EXPECT_EQ(ReadTable(table, &read_), 0);
+    EXPECT_EQ(HeadlessAlertTexts(), std::vector<std::string>{});
+    read_.DisposeAll();
     fs::remove_all(root);
 }
 
