@@ -53,6 +53,10 @@ void PlatformShowProgressCredits(K_Offscreen* picture, const char* text, std::in
     gRecord.credits.assign(text ? text : "", text && length > 0 ? length : 0);
 }
 
+void PlatformForgetProgressCreditsPicture(const K_Offscreen*) {
+    gRecord.creditsPicture = false;
+}
+
 void PlatformRefreshInfoBar() {
     ++gRecord.infoBarRefreshes;
 }
