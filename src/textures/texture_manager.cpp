@@ -22,6 +22,7 @@
 #include "textures/texture_item.h"
 #include "textures/texture_list.h"
 #include "textures/texture_record.h"
+#include "textures/wad2_file_set.h"
 #include "textures/wad2_texture_file.h"
 
 TextureManager* gTextureManager = nullptr;
@@ -409,22 +410,21 @@ public:
     }
 
     // Whether the WAD2 file the reference file names holds a texture of that name.  A file that
-    // cannot be read holds nothing and is noted once as unusable.
+    // cannot be read holds nothing and is noted once as unusable.  Each file's directory is read
+    // once, into the block's set of files, through which the textures' images are read while
+    // the block is.
     bool Holds(const char* path, const char* name) {
-        auto at = wads_.find(path);
-        if (at == wads_.end()) {
-            std::set<std::string> names;
-            const char* failure = nullptr;
-            if (!ReadWad2TextureNames(referenceFile, &names, &failure)) {
+        if (wadsOpened_.insert(path).second) {
+            const Wad2FileSet::Opened opened = wads_.Open(path);
+            if (opened != Wad2FileSet::Opened::kOk) {
                 reported_.insert(path);
-                (failure == kNoWad2TexturesAlert ? empty_
-                 : failure == kWad2TooLargeAlert ? tooLarge_
-                                                 : notWad2_)
+                (opened == Wad2FileSet::Opened::kNoTextures ? empty_
+                 : opened == Wad2FileSet::Opened::kTooLarge ? tooLarge_
+                                                            : notWad2_)
                     .push_back(FileNamePart(path));
             }
-            at = wads_.emplace(path, std::move(names)).first;
         }
-        return at->second.contains(Wad2NameKey(name));
+        return wads_.Holds(path, name);
     }
     // A texture the WAD2 file at `path` lacks; a file that could not be read is reported as
     // such instead.
@@ -508,7 +508,8 @@ private:
         return text;
     }
 
-    std::map<std::string, std::set<std::string>> wads_;
+    Wad2FileSet wads_;
+    std::set<std::string> wadsOpened_;
     std::set<std::string> reported_;
     std::set<std::string> failedPictures_;
     std::vector<std::string> gone_;
