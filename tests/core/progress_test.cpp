@@ -128,6 +128,7 @@ TEST_F(ProgressTest, AFreedCreditsPictureIsLetGo) {
     auto* second = reinterpret_cast<K_Offscreen*>(pictures[1]);
     ASSERT_EQ(OpenProgress(), 0);
     ShowProgressCredits(first, "a", 1);
+    ForgetProgressCreditsPicture(second);
     EXPECT_TRUE(HeadlessProgress().creditsPicture);
     ForgetProgressCreditsPicture(first);
     EXPECT_FALSE(HeadlessProgress().creditsPicture);
