@@ -8,6 +8,7 @@
 #include "app/settings.h"
 #include "app/tracing_template_files.h"
 #include "core/file.h"
+#include "core/progress.h"
 #include "core/result.h"
 #include "draw/offscreen.h"
 #include "model/layer.h"
@@ -285,7 +286,11 @@ void K_Document::MakeMissingTemplateLayers() {
 // ---- credits --------------------------------------------------------------------------------
 
 void K_Document::SetCreditsPicture(K_Offscreen* picture) {
-    if (creditsPicture_ && creditsPicture_ != picture) creditsPicture_->Dispose();
+    if (creditsPicture_ && creditsPicture_ != picture) {
+        // The progress window may show it while the document loads.
+        ForgetProgressCreditsPicture(creditsPicture_);
+        creditsPicture_->Dispose();
+    }
     creditsPicture_ = picture;
 }
 

@@ -57,8 +57,16 @@ std::int32_t PumpProgress();
 // pending messages; non-zero when the user pressed the button.  Once pressed, every later step
 // answers non-zero at once, without drawing.  A count of 0 only redraws and pumps.
 std::int32_t StepProgress(std::int32_t count);
+// The least time between two layouts of the window for credits, in milliseconds: a document may
+// hold any number of credits, and each layout hides, moves, shows and redraws the window.
+inline constexpr std::uint32_t kProgressCreditsInterval = 250;
+
 // Enlarges the window to show a document's credits: its picture (or null; not owned) and its
-// text, `length` bytes with no terminator (or null).  Closing then waits for "OK" when the
-// window has a button.
+// text, `length` bytes with no terminator (or null; copied).  The window is laid out for them at
+// once, or, within kProgressCreditsInterval of its last layout for credits, at the first step
+// after that time or at the close, whichever comes first, with the credits last given.  Closing
+// then waits for "OK" when the window has a button.
 void ShowProgressCredits(K_Offscreen* picture, const char* text, std::int32_t length);
+// The picture is being freed: the window shows credits without it from now on.
+void ForgetProgressCreditsPicture(const K_Offscreen* picture);
 void CloseProgress();

@@ -29,5 +29,7 @@ std::int32_t PlatformPumpProgress(std::int32_t maximum);
 // user pressed the window's button.
 std::int32_t PlatformStepProgress(std::int32_t value, std::int32_t maximum);
 void PlatformShowProgressCredits(K_Offscreen* picture, const char* text, std::int32_t length);
+// The window lets go of the credits picture when it is this one.
+void PlatformForgetProgressCreditsPicture(const K_Offscreen* picture);
 // The information bar's memory gauge, refreshed at every step, window or not.
 void PlatformRefreshInfoBar();

@@ -71,3 +71,12 @@ void ReadMeter::CountBlock(std::int64_t bytes) {
 bool ReadMeter::AnyRunning() {
     return gRunningMeters.load(std::memory_order_relaxed) != 0;
 }
+
+std::int64_t ReadMeter::RoomForOneRead() {
+    std::int64_t room = kMostOneReadBytes;
+    for (const ReadMeter* meter = tInnermost; meter; meter = meter->outer_) {
+        const std::int64_t left = meter->mostBytes_ - meter->heldBytes_;
+        if (left < room) room = left < 0 ? 0 : left;
+    }
+    return room;
+}

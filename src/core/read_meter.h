@@ -17,6 +17,10 @@
 
 #include <cstdint>
 
+// What one read may hold at its most: a document's or an item's read, and a file a read follows
+// (a WAD2 file's directory), which charges its size against the same bound before it is taken.
+inline constexpr std::int64_t kMostOneReadBytes = std::int64_t{512} << 20;
+
 class ReadMeter {
 public:
     explicit ReadMeter(std::int64_t mostBytes) : mostBytes_(mostBytes) {}
@@ -48,6 +52,10 @@ public:
     static void CountBlock(std::int64_t bytes);
     // Whether any meter runs on any thread: the allocator's quick test.
     static bool AnyRunning();
+    // What a reader may still take on this thread: kMostOneReadBytes, or less where a running
+    // meter has less room left.  Asking passes no meter: a reader that learns from its counts
+    // that it would not fit refuses its own part (a file it follows) and the read goes on.
+    static std::int64_t RoomForOneRead();
 
 private:
     void Count(std::int64_t bytes);

@@ -22,6 +22,7 @@
 #include "core/array.h"
 #include "core/chunk_framing_check.h"
 #include "core/object.h"
+#include "core/read_meter.h"
 #include "math/fixed.h"
 #include "math/fixed_vector.h"
 #include "math/int_types.h"
@@ -166,7 +167,7 @@ public:
     // one read keeps inside the 32-bit program's address space.  A command that grows a
     // document is held to the same bound by the estimate of model/read_cost.h, which never says
     // less than the read of the same document holds.
-    static constexpr std::int64_t kMostReadCost = std::int64_t{512} << 20;
+    static constexpr std::int64_t kMostReadCost = kMostOneReadBytes;
     // What all the compressed parts of one read may inflate to together, whether they come one
     // after another or one inside another.  An imported brush takes about 2 KB of the body (its
     // mesh and each face's texture, alignment and kept plane), so this holds the cost bound of

@@ -21,7 +21,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // Whether the file begins as a WAD2 file whose directory lies within it, as the BSP compiler
-// takes it (only the header is read: a listed file may be large and of any kind).
+// takes it (only the header is read: a listed file may be large and of any kind).  One too large
+// to read is a WAD2 file all the same: the compiler refuses it and says why.
 bool IsReadableWad2(const std::string& path) {
     std::error_code error;
     const std::uintmax_t size = fs::file_size(fs::path(path), error);
@@ -30,8 +31,9 @@ bool IsReadableWad2(const std::string& path) {
     std::uint8_t header[sizeof(Wad2Header)] = {};
     file.read(reinterpret_cast<char*>(header), sizeof header);
     Wad2Directory directory;
-    return ReadWad2Header(header, static_cast<std::int32_t>(file.gcount()),
-                          static_cast<std::int64_t>(size), &directory) == Wad2Status::kOk;
+    const Wad2Status status = ReadWad2Header(header, static_cast<std::int32_t>(file.gcount()),
+                                             static_cast<std::int64_t>(size), &directory);
+    return status == Wad2Status::kOk || status == Wad2Status::kTooLarge;
 }
 
 }  // namespace

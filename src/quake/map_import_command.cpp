@@ -123,6 +123,7 @@ UnreadWadEntry UnreadWadEntryOf(const std::string& entry, const Wad2FileSet& set
         : opened == Opened::kNotOpened  ? "was not opened: " + set.SystemReason(path) + "."
         : opened == Opened::kNotWad2    ? "was not read: it is not a WAD2 file."
         : opened == Opened::kNoTextures ? "was not read: it contains no textures."
+        : opened == Opened::kTooLarge   ? "was not read: it is larger than one read may take."
                                         : "was not read: there was not enough memory.";
     return {"The \"wad\" entry \"" + entry + "\" " + why, !notOpened};
 }
@@ -160,6 +161,10 @@ std::vector<std::string> OpenImportedWadFiles(K_ModelObject* world, const char* 
     const Wad2FileSet::Opened result = set->Open(chosen);
     if (result == Wad2FileSet::Opened::kOk)
         opened.push_back(chosen);
+    else if (result == Wad2FileSet::Opened::kTooLarge)
+        ShowAlert((std::string("The WAD2 file \"") + FileNamePart(chosen.c_str()) +
+                   "\" is larger than one read may take.")
+                      .c_str());
     else if (const char* text = Wad2OpenedText(result))
         ShowAlert(text);
     else if (result == Wad2FileSet::Opened::kNotOpened)

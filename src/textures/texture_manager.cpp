@@ -22,6 +22,7 @@
 #include "textures/texture_item.h"
 #include "textures/texture_list.h"
 #include "textures/texture_record.h"
+#include "textures/wad2_file_set.h"
 #include "textures/wad2_texture_file.h"
 
 TextureManager* gTextureManager = nullptr;
@@ -409,19 +410,21 @@ public:
     }
 
     // Whether the WAD2 file the reference file names holds a texture of that name.  A file that
-    // cannot be read holds nothing and is noted once as unusable.
+    // cannot be read holds nothing and is noted once as unusable.  Each file's directory is read
+    // once, into the block's set of files, through which the textures' images are read while
+    // the block is.
     bool Holds(const char* path, const char* name) {
-        auto at = wads_.find(path);
-        if (at == wads_.end()) {
-            std::set<std::string> names;
-            const char* failure = nullptr;
-            if (!ReadWad2TextureNames(referenceFile, &names, &failure)) {
+        if (wadsOpened_.insert(path).second) {
+            const Wad2FileSet::Opened opened = wads_.Open(path);
+            if (opened != Wad2FileSet::Opened::kOk) {
                 reported_.insert(path);
-                (failure == kNoWad2TexturesAlert ? empty_ : notWad2_).push_back(FileNamePart(path));
+                (opened == Wad2FileSet::Opened::kNoTextures ? empty_
+                 : opened == Wad2FileSet::Opened::kTooLarge ? tooLarge_
+                                                            : notWad2_)
+                    .push_back(FileNamePart(path));
             }
-            at = wads_.emplace(path, std::move(names)).first;
         }
-        return at->second.contains(Wad2NameKey(name));
+        return wads_.Holds(path, name);
     }
     // A texture the WAD2 file at `path` lacks; a file that could not be read is reported as
     // such instead.
@@ -451,6 +454,8 @@ public:
                                     "The texture files %s could not be found."));
         AddLine(&text, ListSentence(notWad2_, "The texture file %s is not a WAD2 file.",
                                     "The texture files %s are not WAD2 files."));
+        AddLine(&text, ListSentence(tooLarge_, "The WAD2 file %s is larger than one read may take.",
+                                    "The WAD2 files %s are larger than one read may take."));
         AddLine(&text, ListSentence(empty_, "The WAD2 file %s contains no textures.",
                                     "The WAD2 files %s contain no textures."));
         AddFirstFew(&text, refused_, RefusedSentence,
@@ -503,12 +508,14 @@ private:
         return text;
     }
 
-    std::map<std::string, std::set<std::string>> wads_;
+    Wad2FileSet wads_;
+    std::set<std::string> wadsOpened_;
     std::set<std::string> reported_;
     std::set<std::string> failedPictures_;
     std::vector<std::string> gone_;
     std::vector<std::string> notWad2_;
     std::vector<std::string> empty_;
+    std::vector<std::string> tooLarge_;
     std::vector<ReferenceRefusal> refused_;
     std::map<std::string, std::vector<std::string>> lacking_;
     std::vector<std::string> lackingOrder_;

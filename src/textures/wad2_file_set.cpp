@@ -134,6 +134,7 @@ Wad2FileSet::Opened Wad2FileSet::Open(const std::string& path) {
                 if (texture.name[0] != 0) entry->names.insert(Wad2NameKey(texture.name));
         } else {
             entry->opened = failure == kNoWad2TexturesAlert ? Opened::kNoTextures
+                            : failure == kWad2TooLargeAlert ? Opened::kTooLarge
                             : failure                       ? Opened::kNotWad2
                                                             : Opened::kNoMemory;
         }
@@ -189,6 +190,8 @@ const char* Wad2OpenedText(Wad2FileSet::Opened opened) {
             return kNotWad2FileAlert;
         case Wad2FileSet::Opened::kNoTextures:
             return kNoWad2TexturesAlert;
+        case Wad2FileSet::Opened::kTooLarge:
+            return kWad2TooLargeAlert;
         default:
             return nullptr;
     }

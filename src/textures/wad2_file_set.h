@@ -31,6 +31,7 @@ public:
         kNotOpened,   // the system refused to open it: SystemReason says why
         kNotWad2,     // kNotWad2FileAlert
         kNoTextures,  // kNoWad2TexturesAlert
+        kTooLarge,    // kWad2TooLargeAlert: its directory is larger than one read may take
         kNoMemory,
     };
 

@@ -96,12 +96,13 @@ K_Wad2File* NewWad2File() {
 std::int32_t K_Wad2File::OpenRead(K_Stream* stream) {
     const char* failure = nullptr;
     const std::int32_t result = OpenQuietly(stream, &failure);
-    if (result != 0 && failure) ShowAlert(failure);
+    if (result != 0 && failure) ShowAlert(Wad2FailureText(stream, failure).c_str());
     return result;
 }
 
 std::int32_t K_Wad2File::OpenQuietly(K_Stream* stream, const char** failure) {
     textures_.clear();
+    names_.Clear();
     level_.clear();
     chosen_ = nullptr;
     mode_ = 0;
@@ -110,29 +111,19 @@ std::int32_t K_Wad2File::OpenQuietly(K_Stream* stream, const char** failure) {
     *failure = nullptr;
     if (!stream) return kResultFailed;
     stream_ = stream;
-    // The header says at once whether this is a WAD2 file and where its directory lies; the
-    // directory is read next, and of the lumps only the textures' headers.
+    // The header says at once whether this is a WAD2 file, where its directory lies and whether
+    // its entries fit what one read may take; the directory is read next, and of the lumps only
+    // the textures' headers.
     *failure = kNotWad2;
     const std::int32_t length = stream->Length();
     if (length < 0) return kResultFailed;
     std::uint8_t header[sizeof(Wad2Header)] = {};
     const std::int32_t headerLength = std::min<std::int32_t>(length, sizeof header);
     Wad2Directory directory;
-    if (!ReadAt(stream, 0, header, headerLength) ||
-        ReadWad2Header(header, headerLength, length, &directory) != Wad2Status::kOk)
-        return kResultFailed;
-    std::vector<std::uint8_t> entries(static_cast<std::size_t>(directory.count) *
-                                      sizeof(Wad2Entry));
-    if (!ReadAt(stream, directory.offset, entries.data(),
-                static_cast<std::int32_t>(entries.size())))
-        return kResultFailed;
-    std::vector<Wad2Lump> lumps;
-    std::int32_t skipped = 0;
-    ReadWad2Entries(entries.data(), directory.count, length, &lumps, &skipped);
-    for (const Wad2Lump& lump : lumps) {
-        Texture texture;
-        if (UsableTexture(stream, lump, &texture)) textures_.push_back(texture);
-    }
+    if (!ReadAt(stream, 0, header, headerLength)) return kResultFailed;
+    const Wad2Status status = ReadWad2Header(header, headerLength, length, &directory);
+    if (status == Wad2Status::kTooLarge) *failure = kWad2TooLargeAlert;
+    if (status != Wad2Status::kOk || !ReadTextures(stream, directory, length)) return kResultFailed;
     *failure = kNoTextures;
     if (textures_.empty()) return kResultFailed;
     *failure = nullptr;
@@ -140,6 +131,31 @@ std::int32_t K_Wad2File::OpenQuietly(K_Stream* stream, const char** failure) {
     colorTable_ = NewArray(0, sizeof(RgbColor), 16);
     if (!colorTable_ || gQuakePalette->CopyTo(colorTable_) != 0) return kResultFailed;
     return 0;
+}
+
+bool K_Wad2File::ReadTextures(K_Stream* stream, const Wad2Directory& directory,
+                              std::int32_t length) {
+    constexpr std::int32_t kSliceEntries = 1024;
+    std::vector<std::uint8_t> entries(static_cast<std::size_t>(kSliceEntries) * sizeof(Wad2Entry));
+    std::vector<Wad2Lump> lumps;
+    for (std::int32_t first = 0; first < directory.count; first += kSliceEntries) {
+        const std::int32_t count = std::min(kSliceEntries, directory.count - first);
+        const std::int32_t offset =
+            directory.offset + first * static_cast<std::int32_t>(sizeof(Wad2Entry));
+        if (!ReadAt(stream, offset, entries.data(),
+                    count * static_cast<std::int32_t>(sizeof(Wad2Entry))))
+            return false;
+        std::int32_t skipped = 0;
+        ReadWad2Entries(entries.data(), count, length, &lumps, &skipped);
+        for (const Wad2Lump& lump : lumps) {
+            Texture texture;
+            if (!UsableTexture(stream, lump, &texture)) continue;
+            names_.Add(Wad2NameIndex::KeyOf(texture.name, true),
+                       static_cast<std::int32_t>(textures_.size()));
+            textures_.push_back(texture);
+        }
+    }
+    return true;
 }
 
 std::int32_t K_Wad2File::OpenWrite(K_Stream*, const IntRect&, std::int32_t, K_Array*) {
@@ -156,23 +172,35 @@ void K_Wad2File::Abort() {
 }
 
 std::int32_t K_Wad2File::FindTexture(const char* name) {
-    for (const Texture& texture : textures_) {
-        if (CompareNoCase(texture.name, name) != 0) continue;
-        // Only the chosen texture's full-size level is read.
-        level_.assign(static_cast<std::size_t>(texture.width) * texture.height, 0);
-        if (!ReadAt(stream_, texture.level, level_.data(),
-                    static_cast<std::int32_t>(level_.size()))) {
-            ShowAlert(kNotWad2);
-            return kResultFailed;
-        }
-        chosen_ = &texture;
-        bounds_ = IntRect{0, 0, texture.width, texture.height};
-        rowBytes_ = texture.width;
-        rowsRead_ = rowsDelivered_ = 0;
-        return 0;
+    const std::int32_t place = std::strlen(name) > static_cast<std::size_t>(kWad2TextureNameLength)
+                                   ? -1
+                                   : names_.Find(Wad2NameIndex::KeyOf(name, true));
+    if (place < 0) {
+        AlertMissingWad2Texture(name);
+        return kResultFailed;
     }
-    AlertMissingWad2Texture(name);
-    return kResultFailed;
+    const Texture& texture = textures_[static_cast<std::size_t>(place)];
+    // Only the chosen texture's full-size level is read.
+    level_.assign(static_cast<std::size_t>(texture.width) * texture.height, 0);
+    if (!ReadAt(stream_, texture.level, level_.data(), static_cast<std::int32_t>(level_.size()))) {
+        ShowAlert(kNotWad2);
+        return kResultFailed;
+    }
+    chosen_ = &texture;
+    bounds_ = IntRect{0, 0, texture.width, texture.height};
+    rowBytes_ = texture.width;
+    rowsRead_ = rowsDelivered_ = 0;
+    return 0;
+}
+
+std::string Wad2FailureText(K_Stream* stream, const char* failure) {
+    constexpr std::int32_t kDiskFileStreamKind = 2;
+    const K_File* file = stream && stream->StreamKind() == kDiskFileStreamKind
+                             ? static_cast<K_File*>(stream)
+                             : nullptr;
+    if (failure != kWad2TooLargeAlert || !file || !file->NameText()[0]) return failure;
+    return std::string("The WAD2 file \"") + file->NameText() +
+           "\" is larger than one read may take.";
 }
 
 void AlertMissingWad2Texture(const char* name) {
@@ -320,7 +348,7 @@ std::int32_t ListWad2Textures(K_Stream* file, K_Wad2NameList** list, const char*
         if (failure) {
             *failure = why ? why : kNotWad2;
         } else if (why) {
-            ShowAlert(why);
+            ShowAlert(Wad2FailureText(file, why).c_str());
         }
         wad->Abort();
         return kResultFailed;
@@ -331,14 +359,12 @@ std::int32_t ListWad2Textures(K_Stream* file, K_Wad2NameList** list, const char*
         wad->Abort();
         return kResultFailed;
     }
-    std::vector<const char*> seen;
+    // Each name as spelled once: the names met before are looked up by index.
+    Wad2NameIndex seen;
+    seen.Reserve(wad->Textures().size());
     for (const K_Wad2File::Texture& texture : wad->Textures()) {
         if (texture.name[0] == 0) continue;
-        bool already = false;
-        for (const char* name : seen)
-            already = already || std::strcmp(name, texture.name) == 0;
-        if (already) continue;
-        seen.push_back(texture.name);
+        if (!seen.Add(Wad2NameIndex::KeyOf(texture.name, false), names->Count())) continue;
         Wad2NameEntry entry{};
         std::memcpy(entry.name, texture.name, sizeof texture.name);
         entry.number = names->Count();

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "compilers/common/wad2_file.h"
 #include "core/array.h"
 #include "draw/image_handler.h"
 #include "draw/raster_file.h"
@@ -28,6 +29,12 @@ inline constexpr std::int32_t kWad2TextureNameLength = 16;
 // The alerts of a file that cannot be used (callers that gather them compare the texts).
 inline constexpr char kNotWad2FileAlert[] = "This file is not a WAD2 file.";
 inline constexpr char kNoWad2TexturesAlert[] = "This WAD file contains no textures.";
+inline constexpr char kWad2TooLargeAlert[] = "This WAD2 file is larger than one read may take.";
+
+// The alert for a file refused with `failure` (one of the texts above): a file too large to read
+// is named ("The WAD2 file "NAME" is larger than one read may take.") when `stream` is a named
+// file.
+std::string Wad2FailureText(K_Stream* stream, const char* failure);
 
 // The game's 256 colours, each 8-bit component times 256; null until built.
 extern K_Array* gQuakePalette;
@@ -51,19 +58,21 @@ public:
     };
 
     // Reads the stream from its start and its directory; alerts "This file is not a WAD2
-    // file." or "This WAD file contains no textures." and answers -1 when it cannot be used.
+    // file.", "This WAD file contains no textures." or, for a directory larger than one read may
+    // take (checked from its count before any of it is read), that the file is too large, and
+    // answers -1 when it cannot be used.
     std::int32_t OpenRead(K_Stream* stream) override;
     // OpenRead without the alert: the alert's text into *failure (null when memory ran out).
     // The header is read first, so a file that is not WAD2 costs its first 12 bytes; then the
-    // directory and each texture's header, never the whole file.
+    // directory a slice at a time and each texture's header, never the whole file.
     std::int32_t OpenQuietly(K_Stream* stream, const char** failure);
     // WAD2 files are not written: -1.
     std::int32_t OpenWrite(K_Stream*, const IntRect&, std::int32_t, K_Array*) override;
     // Free the file object: 0.
     std::int32_t Close() override;
     void Abort() override;
-    // Chooses the first texture of that name (letter case ignored) and reads its full-size
-    // level; alerts and answers -1 when there is none or it cannot be read.
+    // Chooses the first texture of that name (letter case ignored, looked up by index) and reads
+    // its full-size level; alerts and answers -1 when there is none or it cannot be read.
     std::int32_t FindTexture(const char* name);
     // The next row of the chosen texture (at most `n` bytes of it): 0, or -1 once every row was
     // read.
@@ -75,8 +84,13 @@ public:
 private:
     ~K_Wad2File() override = default;
 
+    // Reads the directory's entries a slice at a time, keeping the usable textures: false when
+    // a slice cannot be read.
+    bool ReadTextures(K_Stream* stream, const Wad2Directory& directory, std::int32_t length);
+
     std::vector<std::uint8_t> level_;  // the chosen texture's full-size level
     std::vector<Texture> textures_;
+    Wad2NameIndex names_;  // upper-cased names: the first texture of each
     const Texture* chosen_ = nullptr;
 };
 

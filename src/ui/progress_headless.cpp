@@ -8,6 +8,7 @@ namespace {
 HeadlessProgressRecord gRecord;
 std::int32_t gSteps = 0;
 std::int32_t gPressAt = 0;
+const K_Offscreen* gCreditsPicture = nullptr;  // the picture the credits show, when any
 
 std::int32_t CountStep() {
     ++gSteps;
@@ -19,6 +20,7 @@ std::int32_t CountStep() {
 void PlatformOpenProgress(std::int32_t mode) {
     const std::int32_t refreshes = gRecord.infoBarRefreshes;
     gRecord = HeadlessProgressRecord{};
+    gCreditsPicture = nullptr;
     gRecord.mode = mode;
     gRecord.infoBarRefreshes = refreshes;
 }
@@ -50,7 +52,14 @@ std::int32_t PlatformStepProgress(std::int32_t, std::int32_t) {
 void PlatformShowProgressCredits(K_Offscreen* picture, const char* text, std::int32_t length) {
     gRecord.creditsShown = true;
     gRecord.creditsPicture = picture != nullptr;
+    gCreditsPicture = picture;
     gRecord.credits.assign(text ? text : "", text && length > 0 ? length : 0);
+}
+
+void PlatformForgetProgressCreditsPicture(const K_Offscreen* picture) {
+    if (picture != gCreditsPicture) return;
+    gCreditsPicture = nullptr;
+    gRecord.creditsPicture = false;
 }
 
 void PlatformRefreshInfoBar() {

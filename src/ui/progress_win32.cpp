@@ -52,6 +52,10 @@ void PlatformShowProgressCredits(K_Offscreen* picture, const char* text, std::in
     if (gProgressWindow) gProgressWindow->ShowCredits(picture, text, length);
 }
 
+void PlatformForgetProgressCreditsPicture(const K_Offscreen* picture) {
+    if (gProgressWindow) gProgressWindow->ForgetCreditsPicture(picture);
+}
+
 // Every step refreshes the info bar's memory figure, which asks the system for its memory: once
 // a tick is enough, as a read steps twice an object.
 void PlatformRefreshInfoBar() {

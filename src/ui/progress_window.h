@@ -41,6 +41,8 @@ public:
     // object.
     std::int32_t Step(std::int32_t value);
     void ShowCredits(K_Offscreen* picture, const char* text, std::int32_t length);
+    // The picture is being freed: when it is the credits picture, it is drawn no more.
+    void ForgetCreditsPicture(const K_Offscreen* picture);
     // With credits shown and a button, waits for "OK" under "Finished loading."; then closes.
     void Finish();
     // Closing the window is a press of its button; without one, the work it shows runs on and

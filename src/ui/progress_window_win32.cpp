@@ -298,6 +298,10 @@ void K_ProgressWindow::ShowCredits(K_Offscreen* picture, const char* text, std::
     Update(kUpdateFull);
 }
 
+void K_ProgressWindow::ForgetCreditsPicture(const K_Offscreen* picture) {
+    if (picture == creditsPicture_) creditsPicture_ = nullptr;
+}
+
 void K_ProgressWindow::Finish() {
     if ((creditsLabel_ || creditsPicture_) && button_) {
         BeginPaneDrawing();

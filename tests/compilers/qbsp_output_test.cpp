@@ -29,6 +29,7 @@
 #include "compilers/qbsp/qbsp_messages.h"
 #include "compilers/qbsp/solid_bsp.h"
 #include "compilers/qbsp/texture_lump.h"
+#include "core/read_meter.h"
 #include "name_holders.h"
 
 namespace {
@@ -274,6 +275,37 @@ TEST_F(TextureLumpTest, UnreadableWadFilesLeaveEveryTextureOut) {
     WriteTextureLump("no_such.wad");
     EXPECT_TRUE(Logged("TEX_InitFromWad: error opening no_such.wad \n"));
     EXPECT_FALSE(CompilerStopped()) << "the file is still written";
+}
+
+// A WAD2 file that one read may not take whole, by its size or its directory's count, is
+// refused from its header, never read: every texture is left out and the file still written.
+TEST_F(TextureLumpTest, AWadFileLargerThanOneReadMayTakeIsRefusedUnread) {
+    const std::string fixture = Bytes(FixtureWad());
+    struct Case {
+        const char* name;
+        std::uintmax_t size;   // the file's size, its end sparse
+        std::int32_t entries;  // directory entries from offset 12
+    };
+    const std::int32_t manyEntries =
+        static_cast<std::int32_t>(kMostOneReadBytes / kWad2EntryReadCost) + 1;
+    for (const Case& test :
+         {Case{"the size", static_cast<std::uintmax_t>(kMostOneReadBytes), 1},
+          Case{"the count", 12 + 32 * static_cast<std::uintmax_t>(manyEntries), manyEntries}}) {
+        SCOPED_TRACE(test.name);
+        ClearLog();
+        ResetMapTables();
+        std::string header = fixture.substr(0, 12);
+        PutLong(header, 4, test.entries);
+        PutLong(header, 8, 12);
+        WriteTestFile(kWadPath, header);
+        std::filesystem::resize_file(kWadPath, test.size);
+        ASSERT_TRUE(Parse(Worldspawn(BoxBrush(0, 0, 0, 64, 64, 64, "wall"))));
+        WriteTextureLump(kWadPath);
+        EXPECT_TRUE(Logged("TEX_InitFromWad: lump_test.wad is larger than one read may take\n"));
+        EXPECT_EQ(LongAt(Lump(), 4), -1);
+        EXPECT_FALSE(CompilerStopped());
+        ResetTextureLump();
+    }
 }
 
 // A name that something other than a file holds (a folder, and where the system has them a pipe,

@@ -7,6 +7,7 @@
 
 #include <string>
 
+#include "core/ticks_headless.h"
 #include "ui/progress_headless.h"
 
 namespace {
@@ -88,4 +89,52 @@ TEST_F(ProgressTest, CreditsAreBytesWithACount) {
     EXPECT_FALSE(HeadlessProgress().creditsPicture);
     EXPECT_EQ(HeadlessProgress().credits, "By me");
     EXPECT_EQ(GetProgressValue(), 39);  // drawn again from -1 by the value
+}
+
+// A document may hold any number of credits: the window is laid out for them at a pace, not for
+// each, and always shows the last ones given by the time it closes.
+TEST_F(ProgressTest, CreditsLayOutTheWindowAtAPace) {
+    SetHeadlessTicks(1000);
+    ASSERT_EQ(OpenProgress(), 0);
+    SetProgressMaximum(100);
+    const auto credits = [](std::int32_t k) { return "credits " + std::to_string(k); };
+    for (std::int32_t k = 0; k < 1000; ++k) {
+        const std::string text = credits(k);
+        ShowProgressCredits(nullptr, text.data(), static_cast<std::int32_t>(text.size()));
+    }
+    EXPECT_EQ(HeadlessProgress().credits, credits(0));
+    EXPECT_EQ(HeadlessProgressSteps(), 1);  // one layout, its bar drawn once
+    // A step within the interval keeps the window as it is; the first one after it lays it out
+    // for the last credits.
+    AdvanceHeadlessTicks(kProgressCreditsInterval - 1);
+    StepProgress(1);
+    EXPECT_EQ(HeadlessProgress().credits, credits(0));
+    AdvanceHeadlessTicks(1);
+    StepProgress(1);
+    EXPECT_EQ(HeadlessProgress().credits, credits(999));
+    ShowProgressCredits(nullptr, "last", 4);
+    EXPECT_EQ(HeadlessProgress().credits, credits(999));
+    CloseProgress();
+    EXPECT_EQ(HeadlessProgress().credits, "last");
+    EXPECT_EQ(HeadlessProgressSteps(), 3);
+}
+
+// Credits waiting for their layout never hand the window a picture that was freed meanwhile.
+TEST_F(ProgressTest, AFreedCreditsPictureIsLetGo) {
+    SetHeadlessTicks(5000);
+    // Only the pictures' addresses are handed on.
+    alignas(16) static unsigned char pictures[2][16];
+    auto* first = reinterpret_cast<K_Offscreen*>(pictures[0]);
+    auto* second = reinterpret_cast<K_Offscreen*>(pictures[1]);
+    ASSERT_EQ(OpenProgress(), 0);
+    ShowProgressCredits(first, "a", 1);
+    ForgetProgressCreditsPicture(second);
+    EXPECT_TRUE(HeadlessProgress().creditsPicture);
+    ForgetProgressCreditsPicture(first);
+    EXPECT_FALSE(HeadlessProgress().creditsPicture);
+    ShowProgressCredits(second, "b", 1);  // waits
+    ForgetProgressCreditsPicture(second);
+    CloseProgress();
+    EXPECT_EQ(HeadlessProgress().credits, "b");
+    EXPECT_FALSE(HeadlessProgress().creditsPicture);
 }

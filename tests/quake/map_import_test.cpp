@@ -15,6 +15,7 @@
 
 #include "app/texture_options.h"
 #include "compiler_test_support.h"
+#include "compilers/common/wad2_file.h"
 #include "compilers/qbsp/qbsp_main.h"
 #include "compilers/qbsp/qbsp_messages.h"
 #include "core/file.h"
@@ -22,6 +23,7 @@
 #include "core/memory.h"
 #include "core/progress.h"
 #include "core/read_budget.h"
+#include "core/read_meter.h"
 #include "core/result.h"
 #include "core/stream.h"
 #include "model/document_growth.h"
@@ -1431,11 +1433,19 @@ TEST_F(MapImportCommandTest, EachWadEntryThatGivesNoTexturesIsNamedOnce) {
     WriteTestFile(folder_ + "/gfx/metal.wad", std::string(metal.begin(), metal.end()));
     WriteTestFile(folder_ + "/gfx/none.wad", std::string(empty.begin(), empty.end()));
     WriteTestFile(folder_ + "/gfx/text.wad", "not a WAD2 file");
+    // A directory larger than one read may take, refused from its header: the file is sparse.
+    std::string huge = std::string(empty.begin(), empty.begin() + 12);
+    const std::int64_t hugeCount = kMostOneReadBytes / kWad2EntryReadCost + 1;
+    for (int k = 0; k < 4; ++k)
+        huge[4 + k] = static_cast<char>(hugeCount >> (8 * k));
+    huge[8] = 12;
+    WriteTestFile(folder_ + "/gfx/huge.wad", huge);
+    std::filesystem::resize_file(folder_ + "/gfx/huge.wad", 12 + 32 * hugeCount);
     // Where a cut name would lead.
     WriteTestFile(folder_ + "/gfx/walls_of.wad", "not a WAD2 file");
     const std::string list =
         "gfx/absent.wad;gfx/walls_of_the_level.wad;gfx/text.wad;gfx/none.wad;gfx/absent.wad;"
-        "gfx/metal.wad";
+        "gfx/huge.wad;gfx/metal.wad";
     const std::string brushes = BoxBrush(0, 0, 0, 32, 32, 32, "wall") +
                                 BoxBrush(64, 0, 0, 96, 32, 32, "metal") +
                                 BoxBrush(128, 0, 0, 160, 32, 32, "gone");
@@ -1446,7 +1456,8 @@ TEST_F(MapImportCommandTest, EachWadEntryThatGivesNoTexturesIsNamedOnce) {
               (std::vector<std::string>{
                   entry + "absent.wad\" was not opened: no such file was found.\n" + entry +
                       "text.wad\" was not read: it is not a WAD2 file.\n" + entry +
-                      "none.wad\" was not read: it contains no textures.",
+                      "none.wad\" was not read: it contains no textures.\n" + entry +
+                      "huge.wad\" was not read: it is larger than one read may take.",
                   "The WAD2 files \"walls_of_the_level.wad\", \"metal.wad\" do not contain the "
                   "texture \"gone\"."}));
     K_TextureList* textures = document_->TextureList(0);

@@ -17,6 +17,7 @@
 #include "core/file_reference.h"
 #include "core/file_system_headless.h"
 #include "core/four_char_code.h"
+#include "core/read_meter.h"
 #include "draw/offscreen.h"
 #include "name_holders.h"
 #include "stream_test_support.h"
@@ -502,6 +503,103 @@ TEST_F(TextureTableTest, FilesThatCannotBeUsedAreReportedInOneAlert) {
     read_.DisposeAll();
     gTexturePictureReader = previousReader;
     SetHeadlessModulePath((fs::current_path() / "MZW.exe").string().c_str());
+    fs::remove_all(root);
+}
+
+// However many of a table's textures name one WAD2 file, its directory is read once: each
+// texture more takes a few steps of the file's name index, not another reading of its
+// directory, and every texture gets its image.
+TEST_F(TextureTableTest, ManyTexturesOfOneWad2FileReadItsDirectoryOnce) {
+    namespace fs = std::filesystem;
+    const fs::path root =
+        fs::temp_directory_path() /
+        ("mzw-one-wad-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + "-" +
+         std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    fs::remove_all(root);
+    fs::create_directories(root);
+    constexpr std::int32_t kInFile = 2000;
+    std::vector<MipTextureImage> textures;
+    for (std::int32_t k = 0; k < kInFile; ++k)
+        textures.push_back(TestMipTexture("t" + std::to_string(k), 16, 16));
+    const WadBytes wad = BuildWad2File(textures);
+    std::ofstream(root / "many.wad", std::ios::binary)
+        .write(reinterpret_cast<const char*>(wad.data()), static_cast<std::streamsize>(wad.size()));
+    K_File file;
+    ASSERT_EQ(file.InitForPath((root / "many.wad").string().c_str()), 0);
+    std::int32_t result = -1;
+    const Bytes fpth =
+        WriteBytes([&](K_Stream* s) { return WriteFileReference(s, file, nullptr); }, &result);
+    ASSERT_EQ(result, 0);
+    const auto steps = [&](std::int32_t count) {
+        Bytes entries;
+        std::vector<int> users(static_cast<std::size_t>(count));
+        std::vector<std::pair<std::int32_t, void*>> named;
+        for (std::int32_t i = 0; i < count; ++i) {
+            entries = Join({entries, Entry(Be32(i + 1), {Name("t" + std::to_string(i * 7)),
+                                                         Chunk("TXRF", fpth)})});
+            named.emplace_back(i + 1, &users[static_cast<std::size_t>(i)]);
+        }
+        ResetHeadlessAlerts();
+        const std::int64_t before = Wad2NameIndex::Steps();
+        EXPECT_EQ(ReadTable(Chunk("TXTB", entries), &read_, named), 0);
+        const std::int64_t taken = Wad2NameIndex::Steps() - before;
+        EXPECT_EQ(HeadlessAlertTexts(), std::vector<std::string>{});
+        EXPECT_EQ(read_.Count(), count);
+        for (std::int32_t i = 0; i < read_.Count(); ++i)
+            EXPECT_NE(read_.RecordAt(i)->GetImage(0), nullptr) << read_.RecordAt(i)->Name();
+        read_.DisposeAll();
+        return taken;
+    };
+    const std::int64_t some = steps(10);
+    const std::int64_t more = steps(40);
+    EXPECT_GE(some, kInFile);
+    EXPECT_LT(more - some, kInFile / 2);
+    fs::remove_all(root);
+}
+
+// A texture file whose directory would take more than the document's read has room for is
+// refused from its header, named in the one alert; the read goes on without it, its meter
+// not passed.
+TEST_F(TextureTableTest, AWad2FileLargerThanTheReadMayTakeIsRefusedByName) {
+    namespace fs = std::filesystem;
+    const fs::path root =
+        fs::temp_directory_path() /
+        ("mzw-large-wad-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + "-" +
+         std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    fs::remove_all(root);
+    fs::create_directories(root);
+    constexpr std::int64_t kRoom = std::int64_t{4} << 20;
+    WadBytes wad = BuildWad2File({TestMipTexture("wall", 16, 16)});
+    const std::int32_t count = static_cast<std::int32_t>(kRoom / kWad2EntryReadCost) + 1;
+    wad.resize(DirectoryEntryAt(wad, count), 0);  // empty entries after the texture's
+    PutLittleLong(wad, 4, count);
+    std::ofstream(root / "big.wad", std::ios::binary)
+        .write(reinterpret_cast<const char*>(wad.data()), static_cast<std::streamsize>(wad.size()));
+    K_File file;
+    ASSERT_EQ(file.InitForPath((root / "big.wad").string().c_str()), 0);
+    std::int32_t result = -1;
+    const Bytes fpth =
+        WriteBytes([&](K_Stream* s) { return WriteFileReference(s, file, nullptr); }, &result);
+    ASSERT_EQ(result, 0);
+    const Bytes table = Chunk("TXTB", Entry(Be32(1), {Name("wall"), Chunk("TXRF", fpth)}));
+
+    ResetHeadlessAlerts();
+    ReadMeter meter(kRoom);
+    meter.Start();
+    EXPECT_EQ(ReadTable(table, &read_), 0);
+    meter.Stop();
+    EXPECT_FALSE(meter.IsPassed());
+    EXPECT_EQ(
+        HeadlessAlertTexts(),
+        (std::vector<std::string>{"The WAD2 file \"big.wad\" is larger than one read may take."}));
+    ASSERT_NE(read_.FindByName("wall"), nullptr);
+    EXPECT_EQ(read_.FindByName("wall")->GetImage(0), nullptr);
+    read_.DisposeAll();
+    // With room for its directory, the file gives the texture.
+    ResetHeadlessAlerts();
+    EXPECT_EQ(ReadTable(table, &read_), 0);
+    EXPECT_EQ(HeadlessAlertTexts(), std::vector<std::string>{});
+    read_.DisposeAll();
     fs::remove_all(root);
 }
 

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "core/read_meter.h"
 #include "draw/color_cube.h"
 #include "draw/offscreen.h"
 #include "textures_test_support.h"
@@ -192,6 +193,85 @@ TEST(Wad2TextureFile, TexturesAreFoundIgnoringCaseAndTheFirstOfANameWins) {
     EXPECT_EQ(HeadlessAlertTexts().back(),
               "This WAD2 file does not contain the texture \"stone2\".");
     EXPECT_EQ(Import(wad, "a_name_of_17_char"), nullptr);
+}
+
+// A WAD2 file of `count` directory entries named "t0", "t1" ... that all share one 16 x 16
+// texture's lump; every third entry spells the name of the one before it in upper case.
+WadBytes ManyNamesFile(std::int32_t count) {
+    WadBytes wad = BuildWad2File({TestMipTexture("t0", 16, 16)});
+    const std::size_t entry = DirectoryEntryAt(wad, 0);
+    const WadBytes first(wad.begin() + static_cast<std::ptrdiff_t>(entry), wad.end());
+    wad.resize(entry);
+    for (std::int32_t k = 0; k < count; ++k) {
+        std::string name = "t" + std::to_string(k % 3 == 2 ? k - 1 : k);
+        if (k % 3 == 2) name[0] = 'T';
+        const std::size_t at = wad.size();
+        wad.insert(wad.end(), first.begin(), first.end());
+        std::fill(wad.begin() + static_cast<std::ptrdiff_t>(at + 16),
+                  wad.begin() + static_cast<std::ptrdiff_t>(at + 32), 0);
+        std::memcpy(wad.data() + at + 16, name.data(), name.size());
+    }
+    PutLittleLong(wad, 4, count);
+    return wad;
+}
+
+// Listing a file and finding each of its textures looks every name up by index: twice the
+// textures take at most a little over twice the steps, where a walk of the names before took
+// four times as many.  The list keeps each spelling once, and a name found ignoring case is
+// its first texture's.
+TEST(Wad2TextureFile, ListingAndFindingTakeStepsLinearInTheTextures) {
+    const auto steps = [](std::int32_t count) {
+        const WadBytes wad = ManyNamesFile(count);
+        const std::int64_t before = Wad2NameIndex::Steps();
+        const std::vector<std::string> names = ListOf(wad);
+        K_Stream* stream = StreamOver(wad);
+        K_Wad2File* file = NewWad2File();
+        EXPECT_EQ(file->OpenRead(stream), 0);
+        for (std::int32_t k = 0; k < count; k += 3)
+            EXPECT_EQ(file->FindTexture(("T" + std::to_string(k)).c_str()), 0) << k;
+        const std::int64_t taken = Wad2NameIndex::Steps() - before;
+        EXPECT_EQ(file->Textures().size(), static_cast<std::size_t>(count));
+        file->Close();
+        stream->Destroy();
+        EXPECT_EQ(names.size(), static_cast<std::size_t>(count));
+        EXPECT_EQ(names[2], "T1");
+        return taken;
+    };
+    const std::int64_t some = steps(3000);
+    const std::int64_t twice = steps(6000);
+    EXPECT_GE(some, 3000);
+    EXPECT_LE(twice, some * 9 / 4);
+}
+
+// A directory whose entries would take more than one read may is refused from its count before
+// any of it is read, and the refusal passes no meter of a read that follows the file: the read
+// goes on without it.  The same file fits a read with room for it.
+TEST(Wad2TextureFile, ADirectoryLargerThanOneReadMayTakeIsRefusedBeforeItIsRead) {
+    constexpr std::int64_t kRoom = std::int64_t{1} << 20;
+    const std::int32_t count = static_cast<std::int32_t>(kRoom / kWad2EntryReadCost) + 1;
+    WadBytes wad(12 + 32 * static_cast<std::size_t>(count), 0);  // empty entries
+    std::memcpy(wad.data(), "WAD2", 4);
+    PutLittleLong(wad, 4, count);
+    PutLittleLong(wad, 8, 12);
+    Wad2Directory directory;
+    K_Stream* stream = StreamOver(wad);
+    ReadMeter meter(kRoom);
+    meter.Start();
+    EXPECT_EQ(ReadWad2Header(wad.data(), 12, static_cast<std::int64_t>(wad.size()), &directory),
+              Wad2Status::kTooLarge);
+    K_Wad2NameList* list = nullptr;
+    const char* failure = nullptr;
+    EXPECT_EQ(ListWad2Textures(stream, &list, &failure), -1);
+    EXPECT_EQ(failure, kWad2TooLargeAlert);
+    EXPECT_FALSE(meter.IsPassed());
+    EXPECT_LT(meter.PeakBytes(), 4096);  // nothing of the directory was read
+    meter.Stop();
+    stream->Destroy();
+    EXPECT_EQ(ListOf(wad),
+              (std::vector<std::string>{std::string("alert: ") + kNoWad2TexturesAlert}));
+    // Past the bound of every read, with no meter running.
+    PutLittleLong(wad, 4, static_cast<std::int32_t>(kMostOneReadBytes / kWad2EntryReadCost) + 1);
+    EXPECT_EQ(ReadWad2Header(wad.data(), 12, INT32_MAX, &directory), Wad2Status::kTooLarge);
 }
 
 }  // namespace

@@ -3,8 +3,10 @@
 // lumps and whole files (the test maps' textures are made this way).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 constexpr std::int32_t kWad2NameLength = 16;
@@ -48,10 +50,15 @@ struct Wad2Lump {
 
 // What reading a directory found.
 enum class Wad2Status {
-    kOk,       // the directory was read (entries that lie outside the file are left out)
-    kNotWad2,  // the file does not begin with "WAD2"
-    kDamaged,  // the header or the directory does not fit the file
+    kOk,        // the directory was read (entries that lie outside the file are left out)
+    kNotWad2,   // the file does not begin with "WAD2"
+    kDamaged,   // the header or the directory does not fit the file
+    kTooLarge,  // the directory would take more than one read may (ReadMeter::RoomForOneRead)
 };
+
+// What one directory entry may cost a reader at its most, charged for the whole directory
+// before any of it is read: the entry, its lump and its place in a name index.
+constexpr std::int64_t kWad2EntryReadCost = 160;
 
 // Where a WAD2 file's directory lies and how many entries it holds.
 struct Wad2Directory {
@@ -60,8 +67,9 @@ struct Wad2Directory {
 };
 
 // Reads a WAD2 file's header (its first `headerLength` bytes, 12 when the file has them) and
-// checks that the directory lies within the file's `fileLength` bytes, so that a file can be
-// refused, and its directory found, before anything else of it is read.
+// checks that the directory lies within the file's `fileLength` bytes and that its entries fit
+// what one read may take (kTooLarge), so that a file can be refused, and its directory found,
+// before anything else of it is read.
 Wad2Status ReadWad2Header(const std::uint8_t* header, std::int32_t headerLength,
                           std::int64_t fileLength, Wad2Directory* directory);
 // Reads `count` directory entries (count times 32 bytes); an entry whose lump does not lie
@@ -74,6 +82,36 @@ void ReadWad2Entries(const std::uint8_t* entries, std::int32_t count, std::int64
 // empty.
 Wad2Status ReadWad2Directory(const std::uint8_t* image, std::int32_t length,
                              std::vector<Wad2Lump>* lumps, std::int32_t* skipped);
+
+// The names of a directory looked up by index, never by a walk: each name (as its 16 bytes
+// compare, up to the first zero) keeps the place of its first entry.
+class Wad2NameIndex {
+public:
+    using Key = std::array<char, kWad2NameLength>;
+    // The key of a name: its first 16 characters up to a zero, the rest zero; upper-cased when
+    // `ignoreCase`, as NormaliseWad2Name does.
+    static Key KeyOf(const char* name, bool ignoreCase);
+
+    void Clear() { places_.clear(); }
+    void Reserve(std::size_t count) { places_.reserve(count); }
+    // Keeps `place` for the key unless an earlier one holds it: true when it was new.
+    bool Add(const Key& key, std::int32_t place);
+    // The place kept for the key, or -1.
+    std::int32_t Find(const Key& key) const;
+
+    // The steps taken so far by every index, each Add or Find and each key compared in it: what
+    // the lookups cost, for tests that count steps.
+    static std::int64_t Steps();
+
+private:
+    struct Hash {
+        std::size_t operator()(const Key& key) const;
+    };
+    struct Equal {
+        bool operator()(const Key& a, const Key& b) const;
+    };
+    std::unordered_map<Key, std::int32_t, Hash, Equal> places_;
+};
 
 // A name as directory names are compared: at most 16 characters, each upper-cased, the rest of
 // the 16 bytes zero.

@@ -1,6 +1,7 @@
 // The textures lump from a WAD2 file.
 #include "compilers/qbsp/texture_lump.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -13,14 +14,16 @@
 #include "compilers/qbsp/map_parser.h"
 #include "core/device_name.h"
 #include "core/file_replace.h"
+#include "core/read_meter.h"
 
 namespace {
 
 // One WAD2 file of the compile: its whole image and its directory (empty when it could not be
-// read).
+// read), with the first lump of each name by index.
 struct LoadedWad {
     std::vector<char> image;
     std::vector<Wad2Lump> lumps;
+    Wad2NameIndex names;
 };
 std::vector<LoadedWad> gWads;
 std::vector<TextureHome> gHomes;
@@ -37,10 +40,10 @@ struct LeftOutTextures {
 LeftOutTextures gLeftOut;
 
 const Wad2Lump* FindLumpIn(const LoadedWad& wad, const char* normalised) {
-    for (const Wad2Lump& lump : wad.lumps) {
-        if (std::memcmp(lump.name, normalised, kWad2NameLength) == 0) return &lump;
-    }
-    return nullptr;
+    Wad2NameIndex::Key key;
+    std::memcpy(key.data(), normalised, kWad2NameLength);
+    const std::int32_t place = wad.names.Find(key);
+    return place < 0 ? nullptr : &wad.lumps[static_cast<std::size_t>(place)];
 }
 
 // Two frames of one animated texture ("+0lava", "+alava"), letter case ignored.
@@ -111,6 +114,23 @@ void RefuseWadFile(const char* path) {
     CompilerErrorF("TEX_InitFromWad: %s isn't a wadfile", path);
 }
 
+// Whether a WAD2 file's whole image and its directory would take more than one read may: only
+// its header is read.  Any other fault is left to the whole read, which reports it.
+bool WadTooLarge(const char* path) {
+    std::FILE* stream = OpenFileForReading(path, false);
+    if (!stream) return false;
+    const std::int32_t length = FileLength(stream);
+    std::uint8_t header[sizeof(Wad2Header)] = {};
+    const std::size_t got = length < 0 ? 0 : std::fread(header, 1, sizeof header, stream);
+    std::fclose(stream);
+    Wad2Directory directory;
+    const Wad2Status status =
+        ReadWad2Header(header, static_cast<std::int32_t>(got), length, &directory);
+    if (status == Wad2Status::kTooLarge) return true;
+    return status == Wad2Status::kOk &&
+           length > ReadMeter::RoomForOneRead() - directory.count * kWad2EntryReadCost;
+}
+
 // Reads one more file's directory; a file that cannot be used keeps an empty one.  A path with
 // a name Windows keeps for a device is never opened (the device would be, in any folder): it is
 // a file that cannot be read.  Nor is a name that something other than a file holds (a folder,
@@ -124,6 +144,11 @@ void AddWadFile(const char* path) {
     }
     if (NamesOtherThanAFile(path)) {
         RefuseWadFile(path);
+        return;
+    }
+    if (WadTooLarge(path)) {
+        NoteWadProblem(path, "was not read: it is larger than one read may take");
+        CompilerErrorF("TEX_InitFromWad: %s is larger than one read may take", path);
         return;
     }
     const std::int32_t length = ReadWholeFile(path, &wad.image);
@@ -140,6 +165,12 @@ void AddWadFile(const char* path) {
         RefuseWadFile(path);
         wad = {};
         return;
+    }
+    wad.names.Reserve(wad.lumps.size());
+    for (std::size_t k = 0; k < wad.lumps.size(); ++k) {
+        Wad2NameIndex::Key key;
+        std::memcpy(key.data(), wad.lumps[k].name, kWad2NameLength);
+        wad.names.Add(key, static_cast<std::int32_t>(k));
     }
     gLeftOut.entriesOutside += skipped;
     if (skipped) CompilerErrorF("TEX_InitFromWad: %s: %i entries outside the file", path, skipped);
