@@ -134,36 +134,34 @@ void WalkNodeIndex::CollectInLevel(const Cells& cells, std::int32_t level, const
     // A node filed in cell c reaches into cell c + 1 at most: the cells one below the box count.
     std::int32_t low[3];
     std::int32_t high[3];
-    std::int64_t visits = 1;
     for (std::int32_t k = 0; k < 3; ++k) {
         low[k] = std::max(0, (Shifted(box.minimum[k]) >> shift) - 1);
         high[k] = Shifted(box.maximum[k]) >> shift;
-        visits *= high[k] - low[k] + 1;
     }
-    const auto take = [&](const std::vector<WalkNode*>& nodes) {
-        for (WalkNode* node : nodes) {
-            if (BoxesMeet(SphereCube(node), box)) found->push_back(node);
-        }
-    };
-    if (visits > static_cast<std::int64_t>(cells.size())) {
-        // Fewer cells filled than the box covers: go through the filled ones.
-        for (const auto& [key, nodes] : cells) {
-            std::int32_t cell[3];
-            KeyCell(key, cell);
-            bool inside = true;
-            for (std::int32_t k = 0; k < 3; ++k)
-                inside = inside && cell[k] >= low[k] && cell[k] <= high[k];
-            if (inside) take(nodes);
-        }
-        return;
-    }
-    std::int32_t cell[3];
-    for (cell[0] = low[0]; cell[0] <= high[0]; ++cell[0]) {
-        for (cell[1] = low[1]; cell[1] <= high[1]; ++cell[1]) {
-            for (cell[2] = low[2]; cell[2] <= high[2]; ++cell[2]) {
-                const auto at = cells.find(CellKey(cell));
-                if (at != cells.end()) take(at->second);
+    // Cells run by x, then y, then z: from a filled cell outside the box, seek the first cell
+    // past it that may be inside (the box's next row or plane), so that the empty cells and the
+    // filled ones far from the box are passed over together.
+    auto at = cells.lower_bound(CellKey(low));
+    while (at != cells.end()) {
+        std::int32_t cell[3];
+        KeyCell(at->first, cell);
+        if (cell[0] > high[0]) break;
+        std::int32_t next[3] = {cell[0], cell[1], low[2]};
+        if (cell[1] < low[1]) {
+            next[1] = low[1];
+        } else if (cell[1] > high[1] || (cell[2] > high[2] && cell[1] == high[1])) {
+            if (cell[0] == high[0]) break;
+            next[0] = cell[0] + 1;
+            next[1] = low[1];
+        } else if (cell[2] > high[2]) {
+            next[1] = cell[1] + 1;
+        } else if (cell[2] >= low[2]) {
+            for (WalkNode* node : at->second) {
+                if (BoxesMeet(SphereCube(node), box)) found->push_back(node);
             }
+            ++at;
+            continue;
         }
+        at = cells.lower_bound(CellKey(next));
     }
 }

@@ -7,6 +7,11 @@
 // meet, so a search by cube finds every node that may touch; it may find a few more, which the
 // contact test then turns away.
 //
+// Each grid keeps its filled cells in the order of their places (x, then y, then z), so that a
+// search steps from one filled cell in the box to the next, seeking past whole rows and planes
+// of cells that lie outside it: its cost follows the filled cells near the box, neither the
+// cells the box covers nor all the filled cells of the grid.
+//
 // A node whose contacts are full (WalkNode::ContactsFull) takes no new ones, so it is filed apart
 // and a search for nodes that may take a contact passes over it: a pile of coincident objects
 // then costs each new object a look at the few that still take contacts, not at the whole pile.
@@ -17,7 +22,7 @@
 #pragma once
 
 #include <cstdint>
-#include <unordered_map>
+#include <map>
 #include <vector>
 
 struct WalkNode;
@@ -42,8 +47,9 @@ public:
     void Remove(WalkNode* node);
     // Files a node of this index again under its current world sphere.
     void Refile(WalkNode* node);
-    // Appends every node filed here whose cube meets `box`, each once, in no particular order;
-    // with `withFull` false, only the nodes whose contacts are not full.
+    // Appends every node filed here whose cube meets `box`, each once, grid by grid from the
+    // finest and cell by cell in the order of their places; with `withFull` false, only the
+    // nodes whose contacts are not full.
     void Collect(const WalkSearchBox& box, std::vector<WalkNode*>* found,
                  bool withFull = true) const;
     std::int32_t Count() const { return count_; }
@@ -52,7 +58,7 @@ public:
     static WalkSearchBox SphereCube(const WalkNode* node);
 
 private:
-    using Cells = std::unordered_map<std::uint64_t, std::vector<WalkNode*>>;
+    using Cells = std::map<std::uint64_t, std::vector<WalkNode*>>;
     static constexpr std::int32_t kLevels = 14;  // cell sides 16 ... 131072 units
 
     void Take(WalkNode* node);
