@@ -171,7 +171,8 @@ protected:
     void Send(std::int32_t kind, std::int32_t code, K_Object* sender = nullptr,
               std::int32_t data = 0);
     void DrawOverlays();
-    // A paint of the screen: the kept frame, or a new one when a change asked for it.
+    // A paint of the screen: the kept frame, or a new one when a change asked for it (as an
+    // update outside a paint always does).
     void DrawForScreen();
     // Renders the scene, its letterboxes and overlays into the shared buffer and, when the frame
     // was not given up for waiting input, keeps a copy of it and shows it: whether it did.

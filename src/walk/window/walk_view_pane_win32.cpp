@@ -234,6 +234,8 @@ void K_WalkViewPane::DrawContents(std::int32_t reason, std::int32_t, std::int32_
 }
 
 void K_WalkViewPane::DrawForScreen() {
+    // Asked for outside a paint, a frame is wanted now.
+    if (painting_ == 0) frameWanted_ = true;
     if (!frameWanted_ && KeptFrameFits()) {
         ShowKeptFrame();
         return;
@@ -580,7 +582,7 @@ std::int32_t K_WalkViewPane::KeyDown(std::int32_t key, std::int32_t modifiers) {
     if (keys_.Press(key) == 0) {
         EndKeyPace();
         if (fullScreen_ && key == kWalkKeySpace) {
-            RequestFrame();
+            Update(kUpdateFull);
             return 1;
         }
         if (fullScreen_ && key == kWalkKeyEscape) return 1;
