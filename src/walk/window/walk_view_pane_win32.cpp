@@ -98,15 +98,14 @@ void CALLBACK FrameTimerTick(HWND hwnd, UINT, UINT_PTR, DWORD) {
         KillTimer(hwnd, kFrameTimer);
 }
 
-// A press, or a key that is not the system's repeat of a key held, waits in the queue.  Asked
-// once every few node counts: the queue is the window system's, dear under Wine.
+// A press, or a key that is not the system's repeat of a key held, waits in the queue.  Asked at
+// most once every few node counts: a look at the queue goes to the window system's server under
+// Wine.
 std::int32_t InputWaits() {
     const DWORD now = GetTickCount();
     if (now - gInputAskedAt < kInputAskMs) return 0;
     gInputAskedAt = now;
-    const DWORD waiting = HIWORD(GetQueueStatus(QS_KEY | QS_MOUSEBUTTON));
-    if (waiting & QS_MOUSEBUTTON) return 1;
-    if (!(waiting & QS_KEY)) return 0;
+    if (HIWORD(GetQueueStatus(QS_MOUSEBUTTON)) & QS_MOUSEBUTTON) return 1;
     MSG key;
     if (!PeekMessageA(&key, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE | PM_NOYIELD)) return 0;
     constexpr LPARAM kWasDown = LPARAM{1} << 30;
