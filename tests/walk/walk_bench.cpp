@@ -9,7 +9,9 @@
 // first frame of piles of 1,000 to 12,000 overlapping boxes, where every box touches every other
 // and the painter's order of the visible boxes is refined by their contacts.  A benchmark, not a
 // test: run it through the bench_walk target (scripts/bench), or give the program a number of
-// boxes to time only the first frame of that pile.
+// boxes to time only the first frame of that pile, or "spread N [clear]" to time the first frames
+// of N unit boxes spread over the floor, solid or clear (a clear box shows what lies behind each
+// of its faces through it, and the frame's cost grows far faster than the boxes: keep N small).
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -161,9 +163,58 @@ bool MeasurePile(std::int32_t count) {
     return ok;
 }
 
+// `count` boxes of a unit's side on the floor, in rows of 1,000 three units apart, as a large
+// imported level of small parts stands: the first frame and a second with the eye unmoved.  Clear
+// boxes (opacity 0, as a document that gives its objects no colour reads) show what lies behind
+// each face through it.
+bool MeasureSpread(std::int32_t count, bool clear) {
+    WalkPicture picture;
+    auto* holder = new K_ModelHolder;
+    if (picture.Start(kWidth, kHeight) != 0 || holder->Init(nullptr) != 0) return false;
+    const auto units = [](double value) { return static_cast<Fixed>(value * 65536.0); };
+    K_ModelObject* world = holder->Model();
+    for (std::int32_t k = 0; k < count; ++k) {
+        K_ModelObject* box = holder->NewModelObject();
+        box->Init(holder);
+        K_Array* outline = NewArray(0, sizeof(FixedPoint2), 4);
+        for (const FixedPoint2 p : {FixedPoint2{0, 0}, FixedPoint2{0, units(1)},
+                                    FixedPoint2{units(1), units(1)}, FixedPoint2{units(1), 0}})
+            outline->Append(&p);
+        box->InitPrism(3, 1, outline, units(1), 0);
+        outline->Destroy();
+        box->SetPosition(units(k % 1000 * 3), units(k / 1000 * 3), 0);
+        if (clear) box->SetColour(box->GetColour(0), 0, 1);
+        world->AddChild(box);
+    }
+    auto* camera = new K_Camera;
+    camera->Init(holder);
+    picture.FitCamera(camera);
+    camera->SetLens(15, 35);
+    camera->SetRenderFlags(kWalkFillFaces | kWalkDrawOutlines | kWalkSeeIn | kWalkSeeOut |
+                           kWalkSeeThrough);
+    camera->SetPosition(-30, -30, 20);
+    camera->SetAngles(0, 248, 224);
+    using Clock = std::chrono::steady_clock;
+    auto start = Clock::now();
+    picture.Render(camera, kClear);
+    const double first = std::chrono::duration<double>(Clock::now() - start).count();
+    start = Clock::now();
+    picture.Render(camera, kClear);
+    const double second = std::chrono::duration<double>(Clock::now() - start).count();
+    std::printf("spread of %5d %s boxes: first frame %10.1f ms, second %10.1f ms\n", count,
+                clear ? "clear" : "solid", 1000.0 * first, 1000.0 * second);
+    const bool ok = ColoursInFrame(picture) > 1;
+    camera->Dispose();
+    holder->Dispose();
+    return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 2 && std::string(argv[1]) == "spread")
+        return MeasureSpread(std::atoi(argv[2]), argc > 3 && std::string(argv[3]) == "clear") ? 0
+                                                                                              : 1;
     if (argc > 1) return MeasurePile(std::atoi(argv[1])) ? 0 : 1;
     WalkPicture picture;
     if (picture.Start(kWidth, kHeight) != 0) return 1;

@@ -8,6 +8,15 @@
 // snapshots and records path movies (walk_view_output_win32.cpp).  The navigation rules are
 // walk_navigation.h's; this is their Win32 pane (walk_view_pane_win32.cpp).
 //
+// A change asks for a frame (RequestFrame) rather than drawing one: the window is invalidated and
+// the next paint renders the scene once for however many changes came before it.  A paint with no
+// change shows the pane's copy of its last frame, so a window shown over the view or moved away
+// costs no frame.  While the user waits for something else (a progress window, or a modal
+// dialog that disabled the view's top-level window) no frame is rendered: the kept one shows,
+// and a timer looks again until the wait is over.  A frame gives way to a press or a new key
+// waiting in the queue: the kept frame stays on the screen, the input is handled, and the frame
+// is rendered again after it.
+//
 // Held keys move the camera at a steady pace (walk_navigation.h's WalkKeyPace): a step at the
 // press, then a timer of the pane's window takes the steps due while a direction key is held;
 // the system's repeated key-downs add none.  The move ends when the key comes up, when a mouse
@@ -54,6 +63,10 @@ inline constexpr std::int32_t kSnapshotPict = 3;
 inline constexpr std::int32_t kSnapshotJpeg = 14;
 inline constexpr std::int32_t kSnapshotBmp = 20;
 inline constexpr std::int32_t kSnapshotPng = 25;
+
+// The window property of the pane's window that holds how many frames the pane has rendered for
+// the screen: read from outside, it tells how often the scene was drawn.
+inline constexpr const char* kWalkFramesDrawnProperty = "Torvex:WalkFramesDrawn";
 
 // The alert of a print whose band buffer cannot be had.
 inline constexpr const char* kWalkPrintMemoryText =
@@ -102,7 +115,13 @@ public:
         options_ = static_cast<std::int16_t>(options);
     }
     void RelayoutOwnerWindow() override;
-    void RedrawAll() override { Update(kUpdateFull); }
+    void RedrawAll() override { RequestFrame(); }
+    // The scene or the view changed: a frame is rendered at the window's next paint.
+    void RequestFrame();
+    // The frame's timer: once nothing holds the frame back, the window is invalidated for it.
+    void RetryFrame();
+    // Whether a change waits for its frame.
+    bool FrameWanted() const { return frameWanted_; }
     std::int32_t HasOption(std::int32_t bits) const { return options_ & bits; }
     // The current walk tool (the walk button pane's).
     void SetTool(std::int32_t tool) { tool_ = tool; }
@@ -127,6 +146,8 @@ public:
     const std::int16_t* OrbitCentre() const { return orbitCentre_; }
     double OrbitDistance() const { return orbitDistance_; }
     std::int32_t IsPrinting() const { return printing_; }
+    // The frames rendered for the screen so far.
+    std::uint32_t FramesDrawn() const { return framesDrawn_; }
     // The hover label's window (null before Init).
     K_ToolTipWindow* LabelWindow() const { return labelWindow_; }
 
@@ -150,6 +171,25 @@ protected:
     void Send(std::int32_t kind, std::int32_t code, K_Object* sender = nullptr,
               std::int32_t data = 0);
     void DrawOverlays();
+    // A paint of the screen: the kept frame, or a new one when a change asked for it (as an
+    // update outside a paint always does).
+    void DrawForScreen();
+    // Renders the scene, its letterboxes and overlays into the shared buffer and, when the frame
+    // was not given up for waiting input, keeps a copy of it and shows it: whether it did.
+    bool RenderWholeFrame();
+    // The user waits for something else: a progress window, or a modal dialog that disabled the
+    // view's top-level window.
+    bool FrameMustWait() const;
+    bool KeptFrameFits() const;
+    // The copy of the last whole frame on the screen (black while there is none).
+    void ShowKeptFrame();
+    void KeepFrame();
+    void FreeKeptFrame();
+    // The frame's timer runs (replacing any earlier one) with that period.
+    void ArmFrameTimer(std::uint32_t periodMs);
+    void StopFrameTimer();
+    // One more frame for the screen, on the counter and on the window's property.
+    void CountFrame();
     // A key or mouse message waits: the keys' moves end and their messages are dropped.
     bool DropKeysForWaitingMouse();
     // The held keys' pace starts (with its timer) or ends; the key flags stay.
@@ -198,11 +238,15 @@ protected:
     std::int16_t optionsBeforeRecording_ = 0;
     std::int16_t printing_ = 0;  // set while the pane is drawn for the printer
     WalkViewportLayout layout_;
-    std::int16_t lastReason_ = 0;
     WalkKeyState keys_;
     WalkKeyPace keyPace_;
     IntPoint keyPointer_;  // the screen's pointer when the keys' pace started
     std::int32_t tool_ = kWalkToolWalk;
+    std::uint32_t framesDrawn_ = 0;
+    bool frameWanted_ = true;
+    bool frameTimer_ = false;
+    K_Offscreen* keptFrame_ = nullptr;  // the last whole frame, the content's size
+    IntPoint keptSize_;
 };
 
 // How a path movie is recorded: the movie writers' floor installs it at start-up

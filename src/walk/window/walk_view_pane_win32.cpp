@@ -10,6 +10,7 @@
 #include "app/frame_window.h"
 #include "app/settings.h"
 #include "core/cursor.h"
+#include "core/progress.h"
 #include "core/ticks.h"
 #include "draw/device_points.h"
 #include "draw/draw_state.h"
@@ -80,6 +81,39 @@ void CALLBACK KeyPaceTick(HWND hwnd, UINT, UINT_PTR, DWORD) {
         KillTimer(hwnd, kKeyPaceTimer);
 }
 
+// The frame's timer: the period of its look while the user waits for something else, and the
+// shortest, for a frame given up for input (its message comes after the input).
+constexpr UINT_PTR kFrameTimer = 0x5746;  // 'WF'
+constexpr std::uint32_t kFrameWaitMs = 200;
+constexpr std::uint32_t kFrameAgainMs = USER_TIMER_MINIMUM;
+// A frame asks the queue for input at most this often.
+constexpr DWORD kInputAskMs = 20;
+DWORD gInputAskedAt = 0;
+
+void CALLBACK FrameTimerTick(HWND hwnd, UINT, UINT_PTR, DWORD) {
+    auto* pane = reinterpret_cast<K_Pane*>(GetWindowLongPtrA(hwnd, 0));
+    if (auto* walk = dynamic_cast<K_WalkViewPane*>(pane))
+        walk->RetryFrame();
+    else
+        KillTimer(hwnd, kFrameTimer);
+}
+
+// A press, or a key that is not the system's repeat of a key held, waits in the queue.  Asked at
+// most once every few node counts: a look at the queue goes to the window system's server under
+// Wine.
+std::int32_t InputWaits() {
+    const DWORD now = GetTickCount();
+    if (now - gInputAskedAt < kInputAskMs) return 0;
+    gInputAskedAt = now;
+    if (HIWORD(GetQueueStatus(QS_MOUSEBUTTON)) & QS_MOUSEBUTTON) return 1;
+    MSG key;
+    if (!PeekMessageA(&key, nullptr, WM_KEYFIRST, WM_KEYLAST, PM_NOREMOVE | PM_NOYIELD)) return 0;
+    constexpr LPARAM kWasDown = LPARAM{1} << 30;
+    const bool repeat =
+        (key.message == WM_KEYDOWN || key.message == WM_SYSKEYDOWN) && (key.lParam & kWasDown);
+    return repeat ? 0 : 1;
+}
+
 void Line(std::int32_t x0, std::int32_t y0, std::int32_t x1, std::int32_t y1) {
     MovePenTo(x0, y0);
     DrawLineTo(x1, y1);
@@ -102,7 +136,10 @@ void K_WalkViewPane::Init(std::int32_t mode) {
     recording_ = 0;
     orbiting_ = 0;
     layout_ = WalkViewportLayout{};
-    lastReason_ = 0;
+    frameWanted_ = true;
+    frameTimer_ = false;
+    keptFrame_ = nullptr;
+    keptSize_ = IntPoint{};
     keys_.Clear();
     keyPace_.Stop();
     tool_ = kWalkToolWalk;
@@ -117,6 +154,9 @@ void K_WalkViewPane::Init(std::int32_t mode) {
 
 void K_WalkViewPane::Destroy() {
     EndKeyPace();
+    StopFrameTimer();
+    FreeKeptFrame();
+    if (GetHwnd()) RemovePropA(Hwnd(GetHwnd()), kWalkFramesDrawnProperty);
     if (labelWindow_) labelWindow_->Destroy();
     labelWindow_ = nullptr;
     K_Pane::Destroy();
@@ -177,35 +217,144 @@ void K_WalkViewPane::MoveCamera(const WalkMove& move, std::int32_t steps) {
 
 void K_WalkViewPane::DrawContents(std::int32_t reason, std::int32_t, std::int32_t) {
     if (gDrawingSuspension != 0) return;
+    if (reason != kUpdateOffscreen && reason != kUpdatePrinter && !gHitTestActive) {
+        DrawForScreen();
+        return;
+    }
     BeginDrawing();
     if (gTextureManager) gTextureManager->LockAllImages();
-    IntRect copy = layout_.viewport;
     gDeviceCentre = centre_;
-    if (reason == kUpdateOffscreen) {
-        if (camera_) camera_->RenderFrame(0, 0);
-    } else if (reason == kUpdatePrinter) {
+    if (reason == kUpdatePrinter)
         DrawForPrinter();
-    } else {
-        const std::int32_t interruptible = recording_ ? 0 : 1;
-        if (camera_) camera_->RenderFrame(interruptible, 0);
-        if (!(reason == kUpdateFull && lastReason_ == kUpdateFull &&
-              !HasOption(kWalkVelocityGrid))) {
-            PenNormal();
-            SetForeColor(kBlackColor);
-            PaintRect(layout_.letterbox1);
-            PaintRect(layout_.letterbox2);
-            copy = content_;
-        }
+    else if (camera_)
+        camera_->RenderFrame(0, 0);
+    if (gTextureManager) gTextureManager->UnlockAllImages();
+    EndDrawing();
+}
+
+void K_WalkViewPane::DrawForScreen() {
+    // Asked for outside a paint, a frame is wanted now.
+    if (painting_ == 0) frameWanted_ = true;
+    if (!frameWanted_ && KeptFrameFits()) {
+        ShowKeptFrame();
+        return;
+    }
+    if (FrameMustWait()) {
+        ShowKeptFrame();
+        ArmFrameTimer(kFrameWaitMs);
+        return;
+    }
+    if (RenderWholeFrame()) {
+        frameWanted_ = false;
+        return;
+    }
+    // Given up for the input waiting: the kept frame stays until the input is handled, and the
+    // timer, whose message comes after it, asks for the frame again.
+    ShowKeptFrame();
+    ArmFrameTimer(kFrameAgainMs);
+}
+
+bool K_WalkViewPane::RenderWholeFrame() {
+    BeginDrawing();
+    if (gTextureManager) gTextureManager->LockAllImages();
+    gDeviceCentre = centre_;
+    bool whole = true;
+    if (camera_) {
+        const bool interruptible = !recording_;
+        auto keptInputCheck = gWalkFrameServices.hasPendingInput;
+        if (interruptible) gWalkFrameServices.hasPendingInput = InputWaits;
+        gInputAskedAt = GetTickCount() - kInputAskMs;
+        camera_->RenderFrame(interruptible ? 1 : 0, 0);
+        gWalkFrameServices.hasPendingInput = keptInputCheck;
+        whole = !camera_->FrameIncomplete();
+        CountFrame();
+    }
+    if (whole) {
+        PenNormal();
+        SetForeColor(kBlackColor);
+        PaintRect(layout_.letterbox1);
+        PaintRect(layout_.letterbox2);
         DrawOverlays();
-        if (!gHitTestActive) {
-            SetForeColor(kBlackColor);
-            Line(copy.left, copy.bottom - 1, copy.right, copy.bottom - 1);
-            CopyOffscreenToScreen(copy);
-        }
+        SetForeColor(kBlackColor);
+        Line(content_.left, content_.bottom - 1, content_.right, content_.bottom - 1);
+        KeepFrame();
+        CopyOffscreenToScreen(content_);
     }
     if (gTextureManager) gTextureManager->UnlockAllImages();
     EndDrawing();
-    lastReason_ = static_cast<std::int16_t>(reason);
+    return whole;
+}
+
+void K_WalkViewPane::RequestFrame() {
+    frameWanted_ = true;
+    if (GetHwnd()) InvalidateRect(Hwnd(GetHwnd()), nullptr, FALSE);
+}
+
+void K_WalkViewPane::RetryFrame() {
+    if (FrameMustWait()) return;
+    StopFrameTimer();
+    if (frameWanted_ && GetHwnd()) InvalidateRect(Hwnd(GetHwnd()), nullptr, FALSE);
+}
+
+bool K_WalkViewPane::FrameMustWait() const {
+    if (ProgressIsOpen()) return true;
+    HWND root = GetHwnd() ? GetAncestor(Hwnd(GetHwnd()), GA_ROOT) : nullptr;
+    return root && !IsWindowEnabled(root);
+}
+
+void K_WalkViewPane::ArmFrameTimer(std::uint32_t periodMs) {
+    if (!GetHwnd()) return;
+    SetTimer(Hwnd(GetHwnd()), kFrameTimer, periodMs, FrameTimerTick);
+    frameTimer_ = true;
+}
+
+void K_WalkViewPane::StopFrameTimer() {
+    if (frameTimer_ && GetHwnd()) KillTimer(Hwnd(GetHwnd()), kFrameTimer);
+    frameTimer_ = false;
+}
+
+bool K_WalkViewPane::KeptFrameFits() const {
+    return keptFrame_ && keptSize_.h == content_.right && keptSize_.v == content_.bottom;
+}
+
+void K_WalkViewPane::KeepFrame() {
+    if (!gSharedOffscreen || content_.right <= 0 || content_.bottom <= 0) return;
+    if (!KeptFrameFits()) {
+        FreeKeptFrame();
+        keptFrame_ = NewOffscreen();
+        if (keptFrame_ &&
+            keptFrame_->Init(IntRect{0, 0, content_.right, content_.bottom}, -1, nullptr) != 0)
+            FreeKeptFrame();
+        if (!keptFrame_) return;
+        keptSize_ = IntPoint{content_.right, content_.bottom};
+    }
+    gSharedOffscreen->CopyBitsTo(keptFrame_, content_, content_);
+}
+
+void K_WalkViewPane::ShowKeptFrame() {
+    if (KeptFrameFits()) {
+        keptFrame_->CopyBitsTo(this, content_, content_);
+        return;
+    }
+    BeginDrawing();
+    PenNormal();
+    SetForeColor(kBlackColor);
+    PaintRect(content_);
+    CopyOffscreenToScreen(content_);
+    EndDrawing();
+}
+
+void K_WalkViewPane::FreeKeptFrame() {
+    if (keptFrame_) keptFrame_->Dispose();
+    keptFrame_ = nullptr;
+    keptSize_ = IntPoint{};
+}
+
+void K_WalkViewPane::CountFrame() {
+    ++framesDrawn_;
+    if (GetHwnd())
+        SetPropA(Hwnd(GetHwnd()), kWalkFramesDrawnProperty,
+                 reinterpret_cast<HANDLE>(static_cast<std::uintptr_t>(framesDrawn_)));
 }
 
 void K_WalkViewPane::DrawOverlays() {

@@ -211,7 +211,7 @@ K_Window* K_WalkWindow::MakeWindow(std::int32_t code) {
 // ---- commands and notices -------------------------------------------------------------------
 
 void K_WalkWindow::RedrawView() {
-    if (view_) view_->Update(kUpdateFull);
+    if (view_) view_->RequestFrame();
 }
 
 void K_WalkWindow::FollowCamera() {

@@ -263,6 +263,48 @@ TEST_F(WalkViewPaneDisplay, HeldKeysRepeatUntilKeyUpMouseOrFocusLoss) {
     DestroyWindow(other);
 }
 
+// A frame that meets a new key waiting in the queue gives way to it: the key stays queued, the
+// screen keeps the frame it had (the red prism ahead), and the frame is drawn after the key was
+// handled.  A key the
+// system repeats for a key held is no reason to stop.
+TEST_F(WalkViewPaneDisplay, AFrameGivesWayToANewKeyAndIsDrawnAfterIt) {
+    PrismAhead();
+    K_ModelObject* world = holder_->Model();
+    // More boxes than the frame counts between its looks at the queue.
+    for (std::int32_t k = 0; k < 60; ++k) {
+        K_ModelObject* box = holder_->NewModelObject();
+        box->Init(holder_);
+        K_Array* square = MakeSquare(2);
+        box->InitPrism(3, 1, square, Units(2), 0);
+        square->Destroy();
+        box->SetPosition(Units(k % 10 * 6 - 27), Units(60 + k / 10 * 6), Units(-25));
+        box->SetColour(RgbColor{0, 0xFFFF, 0}, 0xFFFF, 1);
+        world->AddChild(box);
+    }
+    camera_->AttachModel();
+    pane_->Update(kUpdateFull);
+    ASSERT_FALSE(pane_->FrameWanted());
+    const std::uint32_t drawn = pane_->FramesDrawn();
+    MSG waiting;
+
+    const LPARAM repeat = LPARAM{1} << 30;
+    PostMessageA(PaneWindow(), WM_KEYDOWN, 'Q', repeat);
+    pane_->RequestFrame();
+    UpdateWindow(PaneWindow());
+    EXPECT_FALSE(pane_->FrameWanted()) << "a repeated key stopped the frame";
+    PeekMessageA(&waiting, PaneWindow(), WM_KEYDOWN, WM_KEYDOWN, PM_REMOVE);
+
+    PostMessageA(PaneWindow(), WM_KEYDOWN, 'Q', 0);
+    pane_->RequestFrame();
+    UpdateWindow(PaneWindow());
+    EXPECT_TRUE(pane_->FrameWanted()) << "the frame did not give way to the key";
+    EXPECT_EQ(pane_->FramesDrawn(), drawn + 2);
+    EXPECT_TRUE(PeekMessageA(&waiting, PaneWindow(), WM_KEYDOWN, WM_KEYDOWN, PM_NOREMOVE));
+    EXPECT_EQ(gui::WindowPixel(PaneWindow(), 200, 150), gui::Rgb(255, 0, 0));
+    ASSERT_TRUE(PumpFor(3000, [&] { return !pane_->FrameWanted(); }));
+    EXPECT_EQ(pane_->FramesDrawn(), drawn + 3);
+}
+
 TEST_F(WalkViewPaneDisplay, FullScreenSwallowsEscapeAndRedrawsOnSpace) {
     EXPECT_EQ(pane_->KeyDown(VK_ESCAPE, 0), 0);
     pane_->SetFullScreen(1);

@@ -1,7 +1,9 @@
 // MZW.exe as a user meets a new document's walk window, watched and driven from outside: the
 // "Walk Window" holds the walk view over the button strip, the screen shows the view's frame with
 // its cross hair, Window > Walk hides the window and opens it again, and an arrow key held down
-// on the X server turns the observer at a steady pace, as the Top view's heading line shows.
+// on the X server turns the observer at a steady pace, as the Top view's heading line shows.  A
+// document given at the start opens with its walk view drawn once or twice, and the window shown
+// again draws no new frame.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -248,6 +250,76 @@ TEST(WalkWindowProgramDisplay, AHeldArrowKeyTurnsTheObserverAtASteadyPaceAndStop
     const std::optional<double> later = ShownHeading(*mark);
     ASSERT_TRUE(later.has_value());
     EXPECT_NEAR(*later, *second, 2.0);
+}
+
+// The frames a walk view's pane has rendered for the screen, as its window's property tells.
+constexpr char kFramesDrawnProperty[] = "Torvex:WalkFramesDrawn";
+
+std::uintptr_t FramesDrawn(HWND walk) {
+    for (HWND pane : Panes(walk))
+        if (HANDLE count = GetPropA(pane, kFramesDrawnProperty))
+            return reinterpret_cast<std::uintptr_t>(count);
+    return 0;
+}
+
+// The count once it has stayed the same for two seconds on end (and the frame takes commands).
+std::uintptr_t SettledFrames(HWND frame, HWND walk) {
+    std::uintptr_t frames = FramesDrawn(walk);
+    DWORD still = GetTickCount();
+    gui::PumpUntil(
+        [&] {
+            const std::uintptr_t now = FramesDrawn(walk);
+            if (now != frames || !IsWindowEnabled(frame)) {
+                frames = now;
+                still = GetTickCount();
+            }
+            return GetTickCount() - still >= 2000;
+        },
+        60000);
+    return frames;
+}
+
+TEST(WalkWindowProgramDisplay, ADocumentOpensWithItsWalkViewDrawnOnceNotOnceAWindowShown) {
+    gui::ProgramProcess program(gui::QuotedPath(MW_PROGRAM_PATH) + " " +
+                                gui::QuotedPath(MW_BOXES_FIXTURE));
+    ASSERT_TRUE(program.Started());
+    HWND frame = program.Frame(nullptr);
+    ASSERT_NE(frame, nullptr);
+    HWND client = FindWindowExA(frame, nullptr, "MDIClient", nullptr);
+    ASSERT_NE(client, nullptr);
+    HWND walk = nullptr;
+    gui::PumpUntil(
+        [&] {
+            walk = FindWindowExA(client, nullptr, "Torvex:WindowProc", "Walk Window");
+            return walk && IsWindowVisible(walk) && IsWindowEnabled(frame) && FramesDrawn(walk) > 0;
+        },
+        30000);
+    ASSERT_NE(walk, nullptr);
+    // The start settles: the galleries load behind their progress window, the frame takes
+    // commands, and the count stays the same.
+    const std::uintptr_t opened = SettledFrames(frame, walk);
+    EXPECT_GE(opened, 1u);
+    EXPECT_LE(opened, 2u) << "the walk view drew the scene " << opened << " times as it opened";
+
+    // The walk window hidden and shown again through Window > Walk, twice, from the Top view
+    // (whose menus the command's number counts): nothing in the scene changed, so the view shows
+    // the frame it has.
+    HWND top = FindWindowExA(client, nullptr, "Torvex:WindowProc", "Top View");
+    ASSERT_NE(top, nullptr);
+    for (int round = 0; round < 2; ++round) {
+        SendMessageA(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(top), 0);
+        PostMessageA(frame, WM_COMMAND, kWindowWalk, 0);
+        ASSERT_TRUE(gui::PumpUntil([&] { return !IsWindowVisible(walk); }, 5000));
+        SendMessageA(client, WM_MDIACTIVATE, reinterpret_cast<WPARAM>(top), 0);
+        PostMessageA(frame, WM_COMMAND, kWindowWalk, 0);
+        ASSERT_TRUE(gui::PumpUntil([&] { return IsWindowVisible(walk) != 0; }, 5000));
+    }
+    EXPECT_EQ(SettledFrames(frame, walk), opened);
+    const auto shows = [&] {
+        const std::vector<std::uint32_t> pixels = ShownPixels(Panes(walk)[0]);
+        return std::count(pixels.begin(), pixels.end(), 0xFFFFFFu) > 0;
+    };
+    EXPECT_TRUE(shows()) << "the view shows no frame after it was shown again";
 }
 
 }  // namespace
