@@ -17,6 +17,7 @@ Every wait is bounded and waits for a window, a process, where the keys go or fo
 failed read is a failure, never taken as black.
 
   two_views_road_test.py --emulator WINE_RUN --program MZW.exe --probe probe.exe --work FOLDER
+                         --writer write_two_views_document.exe
 """
 import os
 import sys
@@ -100,6 +101,8 @@ class TwoViewsRoad(Road):
         last = [None]
 
         def changed():
+            if not self.s.running():
+                raise RoadError("the program ended while the %s was to change" % view)
             now = dark_bounds(self.picture(view), rect)
             steady = now is not None and now != before and now == last[0]
             last[0] = now
