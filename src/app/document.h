@@ -20,6 +20,7 @@
 #include "core/array.h"
 #include "math/fixed_vector.h"
 #include "math/int_types.h"
+#include "model/kept_object.h"
 #include "walk/model_holder.h"
 
 class K_DocumentEditor;
@@ -188,7 +189,8 @@ public:
     // children, the template world, the default design box of the settings and the cube of
     // +-300; it never shrinks.  1 when it grew.
     std::int32_t GrowDesignBox(K_ModelObject* object);
-    // The object the design views duplicated last (not owned; null once the selection changes).
+    // The object the design views duplicated last (not owned; null once the selection changes
+    // or the object is freed).
     void SetDesignWord(K_ModelObject* object) { designWord_ = object; }
     K_ModelObject* DesignWord() const { return designWord_; }
 
@@ -307,7 +309,7 @@ private:
     K_ModelObject* templateWorld_ = nullptr;
     // While a read lasts: the templates' refused files, alerted once when it ends.
     TracingTemplateRefusals* templateRefusals_ = nullptr;
-    K_ModelObject* designWord_ = nullptr;
+    K_KeptObject<K_ModelObject> designWord_;
     FixedVector3 designMin_;
     FixedVector3 designMax_;
     K_Window* windowA_ = nullptr;            // a design window an editor took over

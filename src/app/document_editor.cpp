@@ -22,6 +22,14 @@ K_Window* K_DocumentEditor::MakeWindow(std::int32_t kind) {
 
 void K_DocumentEditor::AttachToWindow(K_Window*) {}
 
+void K_DocumentEditor::Keeper::Freeing(const void* thing) {
+    K_DocumentEditor& editor = *editor_;
+    const K_ModelObject* object = editor.object_;
+    const bool treeGoes = object && (thing == object || thing == object->Owner());
+    if (treeGoes) editor.object_ = nullptr;
+    if (treeGoes || thing == static_cast<const void*>(editor.surface_)) editor.surface_ = nullptr;
+}
+
 std::int32_t K_DocumentEditor::ShowsObject(K_Object* object) {
     return object && object_ && object == static_cast<K_Object*>(object_) ? 1 : 0;
 }

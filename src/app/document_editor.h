@@ -11,6 +11,7 @@
 #include <cstdint>
 
 #include "app/controller.h"
+#include "model/free_notice.h"
 
 class K_Array;
 class K_ModelObject;
@@ -55,6 +56,17 @@ protected:
 private:
     K_ModelObject* object_ = nullptr;
     K_Object* surface_ = nullptr;
+    // The document closes the editors of an object that leaves the world; what is freed while
+    // an editor stays (a surface its object no longer has, the whole tree) is let go here.
+    class Keeper final : public K_FreeListener {
+    public:
+        explicit Keeper(K_DocumentEditor* editor) : editor_(editor) {}
+        void Freeing(const void* thing) override;
+
+    private:
+        K_DocumentEditor* editor_;
+    };
+    Keeper keeper_{this};
     K_Window* window_ = nullptr;
     double zoom_ = 1.0;
     std::int32_t viewNumber_ = -1;

@@ -349,10 +349,9 @@ void K_TextureMenu::RemoveSelectedTexture() {
         const std::string question = RemoveTextureQuestion(texture->Name(), texture->IsHeld());
         if (ShowQuestionAlert(question.c_str(), "Remove", "Cancel", 2) == 1) {
             // The texture leaves the document even where another holder keeps it alive: no
-            // undo may put it back on the objects.
+            // undo may put it back on the objects, and the list lets its cell go.
             TellFreeing(texture);
             texture->DetachUsers(static_cast<const K_Object*>(document_));
-            listPane_->DeleteSelectedRow();
             if (texture->holdCount <= 1) texture->Dispose();
             if (document_ && document_->TextureInfoPane())
                 document_->TextureInfoPane()->Update(kUpdateFull);

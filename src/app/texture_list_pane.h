@@ -13,6 +13,7 @@
 #include "app/notice_codes.h"
 #include "app/texture_list_rules.h"
 #include "draw/item_rows.h"
+#include "model/free_notice.h"
 #include "textures/texture_record.h"
 
 class K_Controller;
@@ -132,4 +133,15 @@ private:
     std::int32_t columnWidth_ = 0;
     std::int32_t firstRow_ = 0;
     std::int32_t dropped_ = 0;  // a drop on this pane: the release moves the dragged cell
+    // A texture freed anywhere takes its cells with it, and the info pane shows the selection
+    // again.
+    class Keeper final : public K_FreeListener {
+    public:
+        explicit Keeper(K_TextureListPane* pane) : pane_(pane) {}
+        void Freeing(const void* thing) override;
+
+    private:
+        K_TextureListPane* pane_;
+    };
+    Keeper keeper_{this};
 };

@@ -151,6 +151,12 @@ void K_TextureListPane::AddTextureAt(TextureRecord* texture, std::int32_t index)
     InsertSwatch(index, name, texture);
 }
 
+void K_TextureListPane::Keeper::Freeing(const void* thing) {
+    if (!RemoveTextureCells(pane_->rows_, thing)) return;
+    pane_->TellInfoPane();
+    pane_->Relayout();
+}
+
 void K_TextureListPane::TellInfoPane() {
     if (!infoPane_) return;
     infoPane_->SetTexture(GetSelectedSwatch());

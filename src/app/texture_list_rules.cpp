@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "app/texture_grid.h"
+#include "core/array.h"
 
 std::int32_t K_TextureCell::Height() {
     return kTextureGridRowHeight;
@@ -49,6 +50,29 @@ std::int32_t TextureCellAddIndex(const K_ItemRows& rows, const TextureRecord* te
 void SetTextureCellsContext(const K_ItemRows& rows, K_Controller* context) {
     for (std::int32_t i = 0; i < rows.RowCount(); ++i)
         TextureCellAt(rows, i)->SetContext(context);
+}
+
+bool RemoveTextureCells(K_ItemRows& rows, const void* texture) {
+    K_Array* cells = rows.Cells();
+    if (!texture || !cells) return false;
+    const K_ListCell* selected = rows.GetSelectedCell();
+    const bool hadSelection = selected != nullptr;
+    std::int32_t place = rows.SelectedIndex();
+    bool removed = false;
+    for (std::int32_t i = rows.RowCount(); i-- > 0;) {
+        K_TextureCell* cell = TextureCellAt(rows, i);
+        if (!cell || cell->GetTexture() != texture) continue;
+        if (cell == selected) selected = nullptr;
+        if (i < place) --place;
+        cells->Delete(i);
+        cell->Free();
+        removed = true;
+    }
+    if (!removed) return false;
+    for (std::int32_t i = 0; selected && i < rows.RowCount(); ++i)
+        if (rows.CellAt(i) == selected) place = i;
+    rows.SelectIndex(hadSelection ? place : -1);
+    return true;
 }
 
 std::int32_t InsertTextureCell(K_ItemRows& rows, std::int32_t index, K_TextureCell* cell) {

@@ -47,6 +47,10 @@ std::int32_t TextureCellIndex(const K_ItemRows& rows, const TextureRecord* textu
 // Where a texture's cell is added: right after the selected cell (0 without a selection); -1
 // for no texture and for a name the list leaves out (TextureNameGetsCell).
 std::int32_t TextureCellAddIndex(const K_ItemRows& rows, const TextureRecord* texture);
+// Frees every cell that shows the texture (never the "No Texture" cell), as the texture goes.
+// The selected cell, when it went, gives its place to the cell now there (or the last); else it
+// stays selected.  True when a cell went: the info pane must hear of the selection again.
+bool RemoveTextureCells(K_ItemRows& rows, const void* texture);
 // Hands the context to every cell.
 void SetTextureCellsContext(const K_ItemRows& rows, K_Controller* context);
 

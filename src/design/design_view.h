@@ -9,10 +9,12 @@
 
 #include <cstdint>
 
+#include "design/duplicate_repeat.h"
 #include "design/edit_view.h"
 #include "design/info_strips.h"
 #include "design/tool_codes.h"
 #include "math/fixed_vector.h"
+#include "model/kept_object.h"
 
 class K_DesignPopupMenu;
 class K_Document;
@@ -315,8 +317,9 @@ private:
     K_Observer* observer_ = nullptr;
     K_ObjectNode* world_ = nullptr;
     K_ObjectNode* traceRoot_ = nullptr;
-    K_ObjectNode* hitObject_ = nullptr;
-    K_ObjectNode* dropTarget_ = nullptr;
+    // Kept across messages: each reads null once its object is freed, by any window.
+    K_KeptObject<K_ObjectNode> hitObject_;
+    K_KeptObject<K_ObjectNode> dropTarget_;
     std::int32_t dropCoversSelection_ = 0;
     FixedVector3 homePoint_{};
     // Where the observer's picture was last drawn: its pixel and heading line's offset.
@@ -324,9 +327,8 @@ private:
     IntPoint shownObserver_{};
     IntPoint shownHeading_{};
     std::int32_t reservedTool_ = 0;
-    // The last duplication's offset and its copy, which a second DUPL repeats.
-    FixedVector3 duplicateOffset_{};
-    K_ObjectNode* lastDuplicate_ = nullptr;
+    // The last duplication, which the next DUPL repeats while its copy is still selected.
+    DuplicateRepeat duplicates_;
     IntPoint lastClick_{};
     bool clicked_ = false;
     K_DesignPopupMenu* popupMenu_ = nullptr;

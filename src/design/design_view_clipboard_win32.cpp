@@ -260,19 +260,12 @@ std::int32_t K_DesignView::Duplicate() {
     if (result == 0) result = ReadClipboard(objects);
     gClipboardStream = saved;
     scratch->Destroy();
-    // The object first in the selection at the last DUPL, while the selection has not changed
-    // since; the first selected object now.
-    K_ObjectNode* previous = lastDuplicate_;
     K_ObjectNode* first = NodeAt(selection, 0);
     if (result == 0) {
         FixedVector3 offset;
-        if (previous && previous->WorldTransform() && first->WorldTransform()) {
-            // The copy repeats the move from the previous original to its copy.
-            const FixedVector3 from = previous->WorldTransform()->GetPosition();
-            const FixedVector3 to = first->WorldTransform()->GetPosition();
-            offset = FixedVector3{to.x - from.x, to.y - from.y, to.z - from.z};
-        } else {
-            // One minor ruler step right and up.
+        // The copy repeats the last copy's move from its original while that copy is still
+        // the selection's first object; otherwise one minor ruler step right and up.
+        if (!duplicates_.RepeatedOffset(first, &offset)) {
             Fixed h = 8 * kFixedOne;
             Fixed v = 8 * kFixedOne;
             if (DesignViewSite* site = Site()) site->RulerSteps(&h, &v);
@@ -282,7 +275,8 @@ std::int32_t K_DesignView::Duplicate() {
         if (result != 0) DisposeAll(objects);
     }
     if (result == 0) {
-        lastDuplicate_ = first;
+        // The copies are the selection now.
+        duplicates_.Remember(first, selection->Count() > 0 ? NodeAt(selection, 0) : nullptr);
         if (document_) document_->SetDesignWord(first);
     }
     if (objects) objects->Destroy();

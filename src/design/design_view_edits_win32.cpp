@@ -360,7 +360,7 @@ std::int32_t K_DesignView::LayerCommand(K_Layer* layer, std::int32_t command) {
     ApplyLayerCommandToSelection(SelectionList(), layer, command, traceRoot_,
                                  [this](K_ObjectNode* object) { RedrawMarks(object, nullptr); });
     if (document_) document_->SetDesignWord(nullptr);
-    lastDuplicate_ = nullptr;
+    duplicates_.Forget();
     const bool trace = (layer->GetFlags() & kLayerTrace) && traceRoot_;
     // A template whose layer goes goes with it: the document must not keep its freed object.
     if (trace && document_) document_->DropTemplatesOnLayer(layer);

@@ -56,7 +56,9 @@ void K_DesignView::Destroy() {
         if (world_) world_->FreeViewOutline(record_);
         if (traceRoot_) traceRoot_->FreeViewOutline(record_);
     }
-    world_ = traceRoot_ = hitObject_ = dropTarget_ = nullptr;
+    world_ = traceRoot_ = nullptr;
+    hitObject_ = nullptr;
+    dropTarget_ = nullptr;
     K_EditView::Destroy();
 }
 
@@ -76,7 +78,8 @@ void K_DesignView::AttachWindow(K_EditorWindow* window) {
         if (world_) world_->EnsureViewOutline(record_);
         if (traceRoot_) traceRoot_->EnsureViewOutline(record_);
     }
-    hitObject_ = dropTarget_ = world_;
+    hitObject_ = world_;
+    dropTarget_ = world_;
     if (popupMenu_) popupMenu_->SetOwner(window);
 }
 
@@ -286,7 +289,7 @@ std::int32_t K_DesignView::SelectObject(K_ObjectNode* object, std::int32_t clear
         RedrawMarks(object, nullptr);
     }
     if (document_) document_->SetDesignWord(nullptr);
-    lastDuplicate_ = nullptr;
+    duplicates_.Forget();
     return result;
 }
 

@@ -22,6 +22,7 @@
 #include "design/ruler_scale.h"
 #include "design/view_notices.h"
 #include "math/int_types.h"
+#include "model/free_notice.h"
 #include "ui/event_utilities.h"
 
 class K_Array;
@@ -412,6 +413,17 @@ private:
     K_Layer* currentLayer_ = nullptr;
     std::vector<Command> commands_;
     std::vector<LayerCommand> layerCommands_;
+    // Lets go of the layers and the guide list the window keeps when another window, or the
+    // document, frees one of them.
+    class Keeper final : public K_FreeListener {
+    public:
+        explicit Keeper(K_EditorWindow* window) : window_(window) {}
+        void Freeing(const void* thing) override;
+
+    private:
+        K_EditorWindow* window_;
+    };
+    Keeper keeper_{this};
     K_ToolPalette* mainPalette_ = nullptr;
     K_ToolPalette* shapePalette_ = nullptr;
     K_ToolPalette* returnPalette_ = nullptr;

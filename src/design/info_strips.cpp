@@ -81,3 +81,7 @@ void InfoStripSubjects::ForgetAll() {
     for (const void*& subject : subjects_)
         subject = nullptr;
 }
+
+void InfoStripSubjects::Freeing(const void*) {
+    ForgetAll();
+}

@@ -10,6 +10,7 @@
 #include <cstdint>
 
 #include "math/int_types.h"
+#include "model/free_notice.h"
 
 class K_Array;
 class K_AttachmentList;
@@ -56,9 +57,10 @@ IntRect InfoStripRect(const IntRect& content, std::int32_t scrollBarHeight);
 inline constexpr IntPoint kStripTextOffset{4, 1};
 
 // What each strip of a view describes now (not owned): compared with what lies under the
-// pointer so that a strip is drawn only when that changes, and drawn again on a refresh.  The
-// view forgets them whenever objects may have left its world, so that none is read once freed.
-class InfoStripSubjects {
+// pointer so that a strip is drawn only when that changes, and drawn again on a refresh.  Any
+// free, in this view or another window, forgets every subject: what is freed may be a subject or
+// hold one (a group, the whole tree), and a forgotten strip is only drawn once more.
+class InfoStripSubjects final : public K_FreeListener {
 public:
     const void* Subject(InfoStripKind strip) const { return subjects_[strip]; }
     void SetSubject(InfoStripKind strip, const void* subject) { subjects_[strip] = subject; }
@@ -66,6 +68,7 @@ public:
     // it describes now.
     std::int32_t NeedsDrawing(InfoStripKind strip, const void* found, std::int32_t refresh) const;
     void ForgetAll();
+    void Freeing(const void* thing) override;
 
 private:
     const void* subjects_[kInfoStripCount] = {};

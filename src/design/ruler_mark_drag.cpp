@@ -31,13 +31,22 @@ bool RulerMarkDrag::ShowsLiveLine(std::uint8_t features) const {
 }
 
 void RulerMarkDrag::Forget(const K_Array* guideList) {
-    if (ownsMark_ && mark_) {
-        // A new guide never listed takes its record with it.
-        if (mark_->Kind() == kRulerMarkGuide && mark_->Record() &&
-            !Lists(guideList, mark_->Record()))
-            mark_->Record()->Free();
-        delete mark_;
-    }
+    // Let go first: freeing the record tells the listeners, this drag's ruler among them.
+    K_RulerMark* mark = mark_;
+    const bool owned = ownsMark_;
+    mark_ = nullptr;
+    ownsMark_ = false;
+    dragging_ = false;
+    if (!owned || !mark) return;
+    // A new guide never listed takes its record with it.
+    if (mark->Kind() == kRulerMarkGuide && mark->Record() && !Lists(guideList, mark->Record()))
+        mark->Record()->Free();
+    delete mark;
+}
+
+void RulerMarkDrag::LetGoOfRecord(const void* record) {
+    if (!mark_ || mark_->Record() != record) return;
+    if (ownsMark_) delete mark_;
     mark_ = nullptr;
     ownsMark_ = false;
     dragging_ = false;

@@ -68,6 +68,9 @@ public:
                std::int32_t axis);
     // Lets the pressed mark go without a drag.
     void LetGo();
+    // The record of the held mark is being freed (by an undo step, another window, the
+    // settings): the mark is let go, and deleted when the drag owns it; the record is left alone.
+    void LetGoOfRecord(const void* record);
     // Starts the drag at a pixel: the reference value is the held part's, with Ctrl the middle
     // of a whole range, else the snapped value at the pixel; the mark shows at the snapped pixel.
     void Begin(std::int32_t pixel, bool ctrl, const RulerScale& scale, std::int32_t flipMode);

@@ -15,6 +15,7 @@
 #include "design/ruler_mark_drag.h"
 #include "design/ruler_pane_rules.h"
 #include "design/ruler_scale.h"
+#include "model/free_notice.h"
 #include "ui/pane.h"
 
 class K_Array;
@@ -206,6 +207,17 @@ private:
     std::int32_t indicatorState_ = 0;
     std::uint8_t features_ = kRulerTicks;
     bool snaps_ = false;
+    // The guide list and the guides' records are freed by the settings and by undo steps, which
+    // another window's edit may end: the ruler lets go of them first.
+    class Keeper final : public K_FreeListener {
+    public:
+        explicit Keeper(K_RulerPane* ruler) : ruler_(ruler) {}
+        void Freeing(const void* thing) override;
+
+    private:
+        K_RulerPane* ruler_;
+    };
+    Keeper keeper_{this};
 };
 
 // K_DepthRulerPane: the design window's ruler of the axis pointing out of its view, in a window

@@ -106,6 +106,25 @@ void K_RulerPane::ClearGuideMarks() {
     guideMarks_.clear();
 }
 
+void K_RulerPane::Keeper::Freeing(const void* thing) {
+    K_RulerPane& ruler = *ruler_;
+    ruler.drag_.LetGoOfRecord(thing);
+    if (thing == ruler.guideList_) {
+        ruler.guideList_ = nullptr;
+        ruler.ClearGuideMarks();
+        return;
+    }
+    auto& marks = ruler.guideMarks_;
+    for (auto it = marks.begin(); it != marks.end();) {
+        if ((*it)->Record() != thing) {
+            ++it;
+            continue;
+        }
+        if (*it != ruler.drag_.Mark()) delete *it;
+        it = marks.erase(it);
+    }
+}
+
 void K_RulerPane::RefreshGuides() {
     drag_.KeepListedMark(guideMarks_);
     ClearGuideMarks();

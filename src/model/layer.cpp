@@ -7,6 +7,7 @@
 #include "core/stream.h"
 #include "core/toolbox_records.h"
 #include "model/chunk_io.h"
+#include "model/free_notice.h"
 
 namespace {
 
@@ -48,6 +49,11 @@ std::int32_t ReadRecords(K_Stream* stream, K_Array* list, std::int32_t count,
 }  // namespace
 
 // ---- K_Layer ---------------------------------------------------------------------------------
+
+void K_Layer::Free() {
+    TellFreeing(this);
+    K_ListCell::Free();
+}
 
 void K_Layer::Init(const char* name) {
     host_ = nullptr;

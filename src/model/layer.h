@@ -36,6 +36,9 @@ class K_Layer : public K_ListCell {
 public:
     // The name copied (cut to 255 characters; "Unnamed" for null), no host, flags 28, black.
     void Init(const char* name);
+    // Tells every free listener (model/free_notice.h) first: windows, palettes and objects
+    // outside the document may keep the layer.
+    void Free() override;
     // The swatch (x 0 to 8: the colour, framed only when hidden, grey when locked, a white inset
     // box when not rendered) and the name from x 10.
     void Draw() override;

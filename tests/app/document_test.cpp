@@ -24,6 +24,7 @@
 #include "model/object_node.h"
 #include "model/object_undo_records.h"
 #include "model/ruler_record.h"
+#include "model/surface.h"
 #include "model/surface_undo_records.h"
 #include "model/tracing_template.h"
 #include "model/undo.h"
@@ -715,6 +716,39 @@ TEST_F(DocumentTest, ADocumentOfSixteenThousandImportedEntitiesSavesAndOpensAgai
                     ->ChildAt(kEntities - 1)
                     ->GetAttachments()
                     ->FindByTag(kTagQuakeKeys, &keysRead));
+}
+
+}  // namespace
+
+namespace {
+
+// An editor that keeps only what the document gives every editor.
+class PlainEditor : public K_DocumentEditor {};
+
+// The design word and an editor's object and surface: a surface freed while its object stays
+// leaves the editor its object; the object freed (from whatever window) leaves nothing.
+TEST(DocumentKeeps, TheDesignWordAndAnEditorsObjectAndSurfaceGoWithWhatIsFreed) {
+    DocumentPtr document = NewDocument();
+    K_ModelObject* box = NewSquareBox(document->Holder(), 1, 1, 0);
+    document->World()->AddChild(box);
+    box->UpdateSurfaces();
+    K_Surface* surface = box->GetSurface(0);
+    ASSERT_NE(surface, nullptr);
+    PlainEditor editor;
+    editor.SetEditedObject(box);
+    editor.SetSurface(surface);
+    document->SetDesignWord(box);
+
+    TellFreeing(surface);  // as the surface's own free tells it
+    EXPECT_EQ(editor.Surface(), nullptr);
+    EXPECT_EQ(editor.EditedObject(), box);
+    EXPECT_EQ(document->DesignWord(), box);
+
+    editor.SetSurface(box->GetSurface(1));
+    box->Dispose();
+    EXPECT_EQ(editor.EditedObject(), nullptr);
+    EXPECT_EQ(editor.Surface(), nullptr);
+    EXPECT_EQ(document->DesignWord(), nullptr);
 }
 
 }  // namespace

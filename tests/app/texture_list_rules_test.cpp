@@ -187,3 +187,29 @@ TEST(TextureListRules, ACellCutsItsNameAndForgetsItsTextureOnANewName) {
 }
 
 }  // namespace
+
+namespace {
+
+// A texture freed while the bar lists it (whichever window or document frees it) leaves no cell
+// that shows it; the selection stays on its cell, or takes the place of the one that went.
+TEST(TextureListRules, AFreedTexturesCellsGoAndTheSelectionKeepsItsPlace) {
+    Host host;
+    Textures t;
+    host.Add(nullptr, 0);
+    host.Add(&t.a, 1);
+    host.Add(&t.b, 2);
+    host.Add(&t.a, 3);
+    host.Add(&t.c, 4);
+    host.rows.SelectIndex(2);
+    EXPECT_TRUE(RemoveTextureCells(host.rows, &t.a));
+    EXPECT_EQ(host.Names(), "- b c");
+    EXPECT_EQ(SelectedCellTexture(host.rows), &t.b);
+    EXPECT_TRUE(RemoveTextureCells(host.rows, &t.b));
+    EXPECT_EQ(host.Names(), "- c");
+    EXPECT_EQ(SelectedCellTexture(host.rows), &t.c);
+    EXPECT_FALSE(RemoveTextureCells(host.rows, &t.bmp));
+    EXPECT_FALSE(RemoveTextureCells(host.rows, nullptr));
+    EXPECT_EQ(host.Names(), "- c");
+}
+
+}  // namespace

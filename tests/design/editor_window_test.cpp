@@ -13,6 +13,7 @@
 #include "app/notice_codes.h"
 #include "app/settings.h"
 #include "app/stand_in_editor.h"
+#include "core/array.h"
 #include "core/stream.h"
 #include "design/ruler_pane_rules.h"
 #include "design/tool_codes.h"
@@ -551,6 +552,43 @@ TEST(EditorRulerSnap, TheAngleSnapsOnlyUnderTheRotateToolWhileTheRulersSnap) {
         EXPECT_EQ(angle, c.angle) << c.tool << " " << c.snaps;
     }
     EXPECT_EQ(window->SnapDragPoint(FixedPoint2{0, 0}, nullptr).x, kFixedOne);
+    window->Free();
+}
+
+}  // namespace
+
+namespace {
+
+// A layer deleted from another window's palette, or freed with its document, and the settings'
+// guide list freed with the settings: the window keeps none of them, while what it keeps of
+// others stays.
+TEST(EditorWindowKeeps, WhatAnotherWindowFreesLeavesTheWindow) {
+    auto* window = new K_EditorWindow;  // Free deletes it
+    window->SetKind(kDesignEditorKind);
+    window->Init(nullptr);
+    auto* walls = new K_Layer;
+    walls->Init("Walls");
+    auto* floor = new K_Layer;
+    floor->Init("Floor");
+    window->SetCurrentLayer(walls);
+    window->HandleLayerCommand(floor, kLayerCommandFlags, 0);
+    window->HandleLayerCommand(walls, kLayerCommandFlags, 0);
+    K_Array* settingsGuides = NewArray(0, kPointerSize, 4);
+    window->UseGuideList(settingsGuides);
+
+    walls->Free();
+    EXPECT_EQ(window->CurrentLayer(), nullptr);
+    ASSERT_EQ(window->LayerCommands().size(), 2u);
+    EXPECT_EQ(window->LayerCommands()[0].layer, floor);
+    EXPECT_EQ(window->LayerCommands()[1].layer, nullptr);
+    TellFreeing(settingsGuides);
+    settingsGuides->Destroy();
+    EXPECT_EQ(window->GuideList(), nullptr);
+
+    window->SetCurrentLayer(floor);
+    floor->Free();
+    EXPECT_EQ(window->CurrentLayer(), nullptr);
+    EXPECT_EQ(window->LayerCommands()[0].layer, nullptr);
     window->Free();
 }
 

@@ -131,4 +131,34 @@ TEST(InfoStripGeometry, OneRectangleAboveTheScrollBarAndSubjectsThatChange) {
     EXPECT_EQ(subjects.Subject(kStatusStrip), nullptr);
 }
 
+// A refresh draws what each strip describes now.  Any free, from whatever window, leaves
+// nothing freed there to read: the object deleted elsewhere, and every object of a tree freed
+// whole.
+TEST_F(InfoStrips, AFreeLeavesNoSubjectToRead) {
+    K_ModelObject* box = holder_->NewModelObject();
+    box->Init(holder_);
+    box->MakeGroup();
+    holder_->Model()->AddChild(box);
+    K_ModelObject* other = holder_->NewModelObject();
+    other->Init(holder_);
+    other->MakeGroup();
+    holder_->Model()->AddChild(other);
+    const auto refreshed = [](const InfoStripSubjects& subjects, InfoStripKind strip) {
+        char text[kStripTextSize];
+        StatusStripText(static_cast<const K_ModelObject*>(subjects.Subject(strip)), text);
+        return subjects.Subject(strip);
+    };
+
+    InfoStripSubjects subjects;
+    subjects.SetSubject(kStatusStrip, box);
+    subjects.SetSubject(kLabelStrip, other);
+    box->Dispose();
+    EXPECT_EQ(refreshed(subjects, kStatusStrip), nullptr);
+
+    subjects.SetSubject(kStatusStrip, other);
+    ASSERT_EQ(holder_->RemakeModel(), 0);
+    EXPECT_EQ(refreshed(subjects, kStatusStrip), nullptr);
+    EXPECT_EQ(refreshed(subjects, kLabelStrip), nullptr);
+}
+
 }  // namespace

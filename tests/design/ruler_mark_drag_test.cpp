@@ -10,6 +10,7 @@
 #include "core/array.h"
 #include "design/ruler_mark.h"
 #include "design/ruler_scale.h"
+#include "model/free_notice.h"
 #include "model/ruler_record.h"
 #include "model/surface_undo_records.h"
 #include "model/undo.h"
@@ -187,6 +188,27 @@ TEST_F(RulerMarkDragTest, TheOriginGoesBackToZeroAsOneStep) {
     EXPECT_EQ(origin->OriginH(), Units(-25));
     BeginUndoStep(kUndoKindNone);
     origin->Free();
+}
+
+// The ruler hears every free and hands it to its drag.  A guide the drag keeps, removed by
+// another window's step that then goes, is let go before its record is freed, and nothing frees
+// it twice; a new guide the drag frees as it ends tells the ruler with the drag already clear.
+TEST_F(RulerMarkDragTest, ARecordFreedElsewhereIsLetGoAndFreedOnce) {
+    auto ruler = [this](const void* thing) { drag_.LetGoOfRecord(thing); };
+    K_FreeWatch<decltype(ruler)> listening(ruler);
+    K_RulerMark* guide = ListedGuide(50);
+    RulerRecord* record = guide->Record();
+    ASSERT_TRUE(drag_.Press(kPressMarkAt, nullptr, nullptr, guide, 1));
+    drag_.KeepListedMark(marks_);  // the ruler drops its marks; the drag keeps this one
+    marks_.clear();
+    list_->Delete(0);
+    record->Free();
+    EXPECT_EQ(drag_.Mark(), nullptr);
+    drag_.Forget(list_);
+
+    ASSERT_TRUE(drag_.Press(kPressNewGuide, nullptr, nullptr, nullptr, 1));
+    drag_.Forget(list_);
+    EXPECT_EQ(drag_.Mark(), nullptr);
 }
 
 }  // namespace

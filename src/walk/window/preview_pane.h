@@ -12,6 +12,7 @@
 #include "math/fixed.h"
 #include "math/int_types.h"
 #include "math/rotation.h"
+#include "model/free_notice.h"
 #include "model/view_record.h"
 #include "ui/pane.h"
 #include "walk/window/preview_trackball.h"
@@ -93,6 +94,16 @@ protected:
     FixedRotation rotation_;
     K_GlyphProjector* projector_ = nullptr;
     K_ModelObject* object_ = nullptr;
+    // Lets go of the object shown when it, or its whole tree, is freed by another window.
+    class Keeper final : public K_FreeListener {
+    public:
+        explicit Keeper(K_PreviewPane* pane) : pane_(pane) {}
+        void Freeing(const void* thing) override;
+
+    private:
+        K_PreviewPane* pane_;
+    };
+    Keeper keeper_{this};
     IntPoint viewOrigin_;
     Fixed fitScale_ = kFixedOne;
     PreviewTrackball trackball_;

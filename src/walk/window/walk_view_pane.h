@@ -29,6 +29,7 @@
 
 #include "app/notice_codes.h"
 #include "math/fixed.h"
+#include "model/free_notice.h"
 #include "ui/pane.h"
 #include "walk/window/walk_navigation.h"
 #include "walk/window/walk_window_commands.h"
@@ -234,6 +235,17 @@ protected:
     double orbitDistance_ = 0.0;
     K_ToolTipWindow* labelWindow_ = nullptr;
     const void* labelledItem_ = nullptr;
+    // The labelled item is only compared, never read; any free forgets it, so that another item
+    // made where a freed one was is labelled afresh.
+    class LabelKeeper final : public K_FreeListener {
+    public:
+        explicit LabelKeeper(K_WalkViewPane* pane) : pane_(pane) {}
+        void Freeing(const void*) override { pane_->labelledItem_ = nullptr; }
+
+    private:
+        K_WalkViewPane* pane_;
+    };
+    LabelKeeper labelKeeper_{this};
     std::int32_t labelShown_ = 0;
     std::int16_t optionsBeforeRecording_ = 0;
     std::int16_t printing_ = 0;  // set while the pane is drawn for the printer

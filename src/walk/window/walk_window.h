@@ -13,6 +13,7 @@
 
 #include "app/document_editor.h"
 #include "math/fixed_vector.h"
+#include "model/kept_object.h"
 #include "walk/window/walk_menu.h"
 #include "walk/window/walk_mode_palette.h"
 #include "walk/window/walk_navigation.h"
@@ -113,7 +114,9 @@ private:
     // The current object takes the colour bar's colour (its own opacity), and the view redraws.
     void Recolour() override;
 
-    K_ModelObject* object_ = nullptr;
+    // The object the window acts on, found at its activation; null once another window frees
+    // it.
+    K_KeptObject<K_ModelObject> object_;
     K_WalkViewPane* view_ = nullptr;
     K_WalkButtonPane* buttons_ = nullptr;
     K_Observer* camera_ = nullptr;
