@@ -24,6 +24,7 @@ void K_DocumentEditor::AttachToWindow(K_Window*) {}
 
 void K_DocumentEditor::Keeper::Freeing(const void* thing) {
     K_DocumentEditor& editor = *editor_;
+    editor.FreeingElsewhere(thing);
     const K_ModelObject* object = editor.object_;
     const bool treeGoes = object && (thing == object || thing == object->Owner());
     if (treeGoes) editor.object_ = nullptr;

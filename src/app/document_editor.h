@@ -52,6 +52,9 @@ protected:
     // Puts the editor's own panes into the window it was just given; nothing here.
     virtual void AttachToWindow(K_Window* window);
     void SetZoomFactor(double zoom) { zoom_ = zoom; }
+    // Told of every free before the editor lets go of its own object and surface (which it
+    // then does), so that an editor keeping more still sees what it shows; nothing here.
+    virtual void FreeingElsewhere(const void* /*thing*/) {}
 
 private:
     K_ModelObject* object_ = nullptr;

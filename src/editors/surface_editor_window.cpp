@@ -93,7 +93,7 @@ std::int32_t K_SurfaceEditorWindow::ViewTool() const {
     return forceSelect_ ? std::int32_t{kToolSelect} : K_EditorWindow::ViewTool();
 }
 
-void K_SurfaceEditorWindow::Freeing(const void* thing) {
+void K_SurfaceEditorWindow::FreeingElsewhere(const void* thing) {
     if (closing_ || surfaceLost_) return;
     const K_ModelObject* object = EditedObject();
     const bool objectGone =

@@ -15,11 +15,9 @@
 #pragma once
 
 #include <cstdint>
-#include <functional>
 
 #include "design/editor_window.h"
 #include "editors/surface_edit_rules.h"
-#include "model/free_notice.h"
 
 class K_EditableSurface;
 class K_RadioPalette;
@@ -116,7 +114,7 @@ protected:
 
 private:
     // A free notice: see the class comment.
-    void Freeing(const void* thing);
+    void FreeingElsewhere(const void* thing) override;
     // A pending close (CloseForLostSurface) is cancelled when the editor goes first.
     void CancelPendingClose();
     void BindPalettes();
@@ -131,8 +129,6 @@ private:
     bool forceSelect_ = false;
     bool closing_ = false;
     bool surfaceLost_ = false;
-    K_FreeWatch<std::function<void(const void*)>> freeWatch_{
-        [this](const void* thing) { Freeing(thing); }};
 };
 
 // Installs the document's maker of surface editors (window kind 76).
