@@ -3,7 +3,11 @@
 #include <algorithm>
 
 std::atomic<std::int32_t> ReadMeter::gRunningMeters{0};
+#if defined(_WIN32)
 thread_local constinit ReadMeter::Tally ReadMeter::tTally{};
+#else
+[[gnu::tls_model("local-exec")]] thread_local constinit ReadMeter::Tally ReadMeter::tTally{};
+#endif
 
 std::int64_t ReadMeter::RoomBeside(std::int64_t most, std::int64_t held) {
     if (held < 0) return most > kNoBound + held ? kNoBound : most - held;

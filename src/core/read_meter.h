@@ -107,7 +107,13 @@ private:
         std::int64_t Held() const { return limit - headroom; }
         std::int64_t Peak() const { return limit - (lowroom < headroom ? lowroom : headroom); }
     };
+#if defined(_WIN32)
     static thread_local constinit Tally tTally;
+#else
+    // The allocator is linked only into executables, whose own thread variables are reached
+    // straight from the thread pointer.
+    [[gnu::tls_model("local-exec")]] static thread_local constinit Tally tTally;
+#endif
     static std::atomic<std::int32_t> gRunningMeters;
 
     static bool AdmitPastLimit(std::int64_t bytes);

@@ -39,8 +39,10 @@ std::uint32_t ChunkTagOf(const K_ModelObject* object) {
     return kTagPrism;
 }
 
+// Each part is a function of its own, so that a profile shows what it costs.
+
 // The world's objects in chunks, as the clipboard holds them.
-bool WriteObjects(K_Document* document, K_Stream* stream) {
+[[gnu::noinline]] bool WriteObjects(K_Document* document, K_Stream* stream) {
     const TextureTransferScope numbering(stream, document->TextureList(0));
     K_ModelObject* world = document->World();
     std::int32_t result = 0;
@@ -54,7 +56,7 @@ bool WriteObjects(K_Document* document, K_Stream* stream) {
 }
 
 // The objects read back into `copies`, against one read of the document with its world.
-bool ReadObjects(K_Document* document, K_Stream* stream, K_Array* copies) {
+[[gnu::noinline]] bool ReadObjects(K_Document* document, K_Stream* stream, K_Array* copies) {
     stream->SetDirection(kStreamReading);
     stream->SetPosition(0);
     const TextureTransferScope numbering(stream, document->TextureList(0));
@@ -74,7 +76,7 @@ bool ReadObjects(K_Document* document, K_Stream* stream, K_Array* copies) {
 }
 
 // One step placing the copies in the world, as Paste and Duplicate place what they read.
-K_UndoStep* PlaceObjects(K_Document* document, K_Array* copies) {
+[[gnu::noinline]] K_UndoStep* PlaceObjects(K_Document* document, K_Array* copies) {
     K_UndoStep* step = BeginUndoStep(kUndoKindObjects);
     auto* insert = static_cast<K_ObjectUndoRecord*>(step->MakeRecord(ActInsert));
     insert->SetContainer(static_cast<K_ObjectNode*>(document->World()));
@@ -82,6 +84,11 @@ K_UndoStep* PlaceObjects(K_Document* document, K_Array* copies) {
     for (std::int32_t i = 0; i < copies->Count(); ++i)
         step->AttachTargetToAll(copies->PointerAt(i), nullptr, kUndoKindObjects);
     return step->RunCharged() == 0 ? step : nullptr;
+}
+
+// UNDO, or REDO after it.
+[[gnu::noinline]] bool RunBack(K_UndoStep* step) {
+    return step->Invert() == 0 && step->Run() == 0;
 }
 
 bool Measure(int boxes) {
@@ -97,8 +104,8 @@ bool Measure(int boxes) {
     if (ok) write = ProcessorSeconds([&] { ok = WriteObjects(document, stream); });
     if (ok) readBack = ProcessorSeconds([&] { ok = ReadObjects(document, stream, copies); });
     if (ok) place = ProcessorSeconds([&] { ok = (step = PlaceObjects(document, copies)); });
-    if (ok) undo = ProcessorSeconds([&] { ok = step->Invert() == 0 && step->Run() == 0; });
-    if (ok) redo = ProcessorSeconds([&] { ok = step->Invert() == 0 && step->Run() == 0; });
+    if (ok) undo = ProcessorSeconds([&] { ok = RunBack(step); });
+    if (ok) redo = ProcessorSeconds([&] { ok = RunBack(step); });
     ok = ok && document->World()->ChildCount() == 2 * before;
     ResetUndoStack();
     if (copies) copies->Destroy();
