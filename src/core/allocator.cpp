@@ -30,6 +30,13 @@ std::int64_t Signed(std::size_t bytes) {
     if (ReadMeter::Metering() && block) ReadMeter::CountTaken(SizeOf(block));
 }
 
+// The meters looked at once a block took the tally past the nearest bound; the block handed
+// back, so that its caller reaches here by a tail call and keeps no frame for it.
+[[gnu::noinline]] void* CountedPastLimit(void* block) {
+    ReadMeter::CountPastLimit();
+    return block;
+}
+
 [[gnu::always_inline]] inline void CountFreed(void* block) {
     if (ReadMeter::Metering() && block) ReadMeter::CountFreed(SizeOf(block));
 }
@@ -50,7 +57,8 @@ std::int64_t Signed(std::size_t bytes) {
     void* block = HeapTake(bytes, alignment);
     if (!block) [[unlikely]]
         block = AllocateAfterFailure(bytes, alignment);
-    CountTaken(block);
+    if (ReadMeter::Metering() && !ReadMeter::CountTakenWithinLimit(SizeOf(block)))
+        return CountedPastLimit(block);
     return block;
 }
 
@@ -97,7 +105,7 @@ namespace {
     void* block = HeapZeroed(bytes);
     // The tally is read again rather than kept across the heap's call, which would cost a frame.
     asm volatile("" ::: "memory");
-    if (block) ReadMeter::CountTaken(SizeOf(block));
+    if (block && !ReadMeter::CountTakenWithinLimit(SizeOf(block))) return CountedPastLimit(block);
     return block;
 }
 

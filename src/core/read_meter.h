@@ -69,10 +69,17 @@ public:
         return bytes <= tTally.headroom;
     }
     static void CountTaken(std::int64_t bytes) {
+        if (!CountTakenWithinLimit(bytes)) CountPastLimit();
+    }
+    // CountTaken in two halves, so that the allocator can make the rare second a tail call: the
+    // block counted, false when it took the tally past the nearest bound; then CountPastLimit
+    // looks at the meters and passes those it took past theirs.
+    static bool CountTakenWithinLimit(std::int64_t bytes) {
         Tally& tally = tTally;
         tally.headroom -= bytes;
-        if (tally.headroom < 0) CountPastLimit();
+        return tally.headroom >= 0;
     }
+    static void CountPastLimit();
     static void CountFreed(std::int64_t bytes) {
         Tally& tally = tTally;
         // What is held falls only here: its peak is noted here, not at every block taken.
@@ -117,7 +124,6 @@ private:
     static std::atomic<std::int32_t> gRunningMeters;
 
     static bool AdmitPastLimit(std::int64_t bytes);
-    static void CountPastLimit();
     // The tally's limit: the nearest bound of the thread's running meters, with what it holds
     // kept and `peak` as its peak.
     static void MeasureLimit(Tally* tally, std::int64_t peak);
