@@ -237,6 +237,18 @@ function(mw_test name)
   endif()
   target_link_libraries(${name} PRIVATE mw_options ${A_LIBS} ${platform} GTest::gmock
                                         GTest::gtest_main)
+  # The units that count steps for the tests (ArrayElementVisits, WalkContactSteps and, on a
+  # display, AlertBeepCount) stand in for the libraries' own: objects linked whole, ahead of any
+  # library's copy.
+  set(counted mw_core_step_counts mw_walk_step_counts)
+  if(A_DISPLAY)
+    list(APPEND counted mw_ui_step_counts)
+  endif()
+  foreach(counts IN LISTS counted)
+    if(TARGET ${counts})
+      target_link_libraries(${name} PRIVATE ${counts})
+    endif()
+  endforeach()
   # Helpers shared by the tests of several folders.
   target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR}/tests/support)
   if(WIN32 AND CMAKE_BUILD_TYPE STREQUAL "RelWithDebInfo")

@@ -7,7 +7,13 @@
 #include <new>
 
 #include "core/allocator.h"
+#include "core/memory.h"
 #include "core/read_meter.h"
+#if defined(_WIN32)
+#include "core/heap_mimalloc.h"
+#else
+#include "core/heap_system.h"
+#endif
 
 namespace {
 
@@ -20,33 +26,45 @@ std::int64_t Signed(std::size_t bytes) {
                                                        : static_cast<std::int64_t>(bytes);
 }
 
-void CountTaken(void* block) {
-    if (block && ReadMeter::AnyRunning()) ReadMeter::CountBlock(SizeOf(block));
+[[gnu::always_inline]] inline void CountTaken(void* block) {
+    if (ReadMeter::Metering() && block) ReadMeter::CountTaken(SizeOf(block));
 }
 
-void CountFreed(void* block) {
-    if (block && ReadMeter::AnyRunning()) ReadMeter::CountBlock(-SizeOf(block));
+// The meters looked at once a block took the tally past the nearest bound; the block handed
+// back, so that its caller reaches here by a tail call and keeps no frame for it.
+[[gnu::noinline]] void* CountedPastLimit(void* block) {
+    ReadMeter::CountPastLimit();
+    return block;
 }
 
-// The C++ rule for a failed allocation: ask the new-handler until it gives up, then throw.  A
-// meter never refuses these blocks: it counts them.
-void* AllocateOrThrow(std::size_t bytes, std::size_t alignment) {
-    if (bytes == 0) bytes = 1;
+[[gnu::always_inline]] inline void CountFreed(void* block) {
+    if (ReadMeter::Metering() && block) ReadMeter::CountFreed(SizeOf(block));
+}
+
+// The C++ rule for a failed allocation: ask the new-handler until it gives up, then throw.
+[[gnu::noinline]] void* AllocateAfterFailure(std::size_t bytes, std::size_t alignment) {
     for (;;) {
-        void* block = HeapTake(bytes, alignment);
-        if (block) {
-            CountTaken(block);
-            return block;
-        }
         const std::new_handler handler = std::get_new_handler();
         if (!handler) throw std::bad_alloc();
         handler();
+        if (void* block = HeapTake(bytes, alignment)) return block;
     }
+}
+
+// A meter never refuses these blocks: it counts them.
+[[gnu::always_inline]] inline void* AllocateOrThrow(std::size_t bytes, std::size_t alignment) {
+    if (bytes == 0) bytes = 1;
+    void* block = HeapTake(bytes, alignment);
+    if (!block) [[unlikely]]
+        block = AllocateAfterFailure(bytes, alignment);
+    if (ReadMeter::Metering() && !ReadMeter::CountTakenWithinLimit(SizeOf(block)))
+        return CountedPastLimit(block);
+    return block;
 }
 
 // Its callers expect a null block: a meter refuses one that would pass its bound.
 void* AllocateOrNull(std::size_t bytes, std::size_t alignment) noexcept {
-    if (ReadMeter::AnyRunning() && !ReadMeter::AdmitBlock(Signed(bytes))) return nullptr;
+    if (ReadMeter::Metering() && !ReadMeter::AdmitBlock(Signed(bytes))) return nullptr;
     try {
         return AllocateOrThrow(bytes, alignment);
     } catch (...) {
@@ -58,25 +76,50 @@ std::size_t Alignment(std::align_val_t alignment) {
     return static_cast<std::size_t>(alignment);
 }
 
-void Release(void* block) noexcept {
+[[gnu::always_inline]] inline void Release(void* block) noexcept {
     CountFreed(block);
     HeapFree(block);
 }
 
 }  // namespace
 
+const char* AllocatorName() {
+    return kHeapName;
+}
+
+namespace {
+
+// A block that a running meter must look at before it is taken: out of line, so that the common
+// case keeps nothing across the heap's call.
+[[gnu::noinline]] void* ZeroedPastHeadroom(std::size_t bytes) {
+    if (!ReadMeter::AdmitBlock(Signed(bytes))) return nullptr;
+    void* block = HeapZeroed(bytes);
+    if (block) ReadMeter::CountTaken(SizeOf(block));
+    return block;
+}
+
+// A block while a meter runs on the thread: out of line, so that the unmetered call costs no
+// frame.
+[[gnu::noinline]] void* ZeroedMetered(std::size_t bytes) {
+    if (!ReadMeter::FitsHeadroom(Signed(bytes))) return ZeroedPastHeadroom(bytes);
+    void* block = HeapZeroed(bytes);
+    // The tally is read again rather than kept across the heap's call, which would cost a frame.
+    asm volatile("" ::: "memory");
+    if (block && !ReadMeter::CountTakenWithinLimit(SizeOf(block))) return CountedPastLimit(block);
+    return block;
+}
+
+}  // namespace
+
 void* AllocatorZeroed(std::size_t bytes) {
     if (bytes == 0) bytes = 1;
-    const bool metered = ReadMeter::AnyRunning();
-    if (metered && !ReadMeter::AdmitBlock(Signed(bytes))) return nullptr;
-    void* block = HeapZeroed(bytes);
-    if (metered && block) ReadMeter::CountBlock(SizeOf(block));
-    return block;
+    if (!ReadMeter::Metering()) return HeapZeroed(bytes);
+    return ZeroedMetered(bytes);
 }
 
 void* AllocatorResize(void* block, std::size_t bytes) {
     if (bytes == 0) bytes = 1;
-    if (!ReadMeter::AnyRunning() || !block) {
+    if (!ReadMeter::Metering() || !block) {
         void* moved = HeapResize(block, bytes);
         if (!block) CountTaken(moved);
         return moved;

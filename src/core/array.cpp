@@ -190,6 +190,7 @@ std::int32_t K_Array::Get(std::int32_t index, void* destination) const {
     return kArrayOk;
 }
 
+#if defined(MW_COUNT_STEPS)
 namespace {
 
 // The program runs on one thread; the map compilers' threads use no arrays.
@@ -200,9 +201,12 @@ std::int64_t gElementVisits = 0;
 std::int64_t ArrayElementVisits() {
     return gElementVisits;
 }
+#endif
 
 void* K_Array::ElementAt(std::int32_t index) const {
+#if defined(MW_COUNT_STEPS)
     ++gElementVisits;
+#endif
     if (index < 0 || index >= count_ || !storage_) return nullptr;
     return storage_ + static_cast<std::size_t>(index) * elementSize_;
 }

@@ -106,6 +106,7 @@ protected:
 
 // How many elements the arrays have been asked for so far (ElementAt, under every look-up and
 // walk of an array: Get, PointerAt, FindBytes), so that a test can count a command's steps.
+// Counted only in the tests' executables (mw_step_counts), never in the program.
 std::int64_t ArrayElementVisits();
 
 // Creates and initialises an array on the heap; null when it cannot be allocated or set up.

@@ -208,11 +208,9 @@ std::int32_t K_DesignView::InsertObjects(K_Array* objects, const FixedVector3& o
         if (layer) object->SetLayer(layer, 1);
         step->AttachTargetToAll(object, nullptr, kObjectFamily);
     }
-    // Refused at the bound, the step took the objects back and freed them with its records.
-    if (step->Run() == kResultPastReadBound) {
-        objects->SetCount(0);
-        return kResultPastReadBound;
-    }
+    // The objects were read against one read of the document with what the world holds
+    // (ReadClipboard): placing them is not measured again.
+    step->RunCharged();
     K_Array* selection = SelectionList();
     for (std::int32_t i = 0; i < objects->Count(); ++i) {
         K_ObjectNode* object = NodeAt(objects, i);

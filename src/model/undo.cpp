@@ -166,6 +166,7 @@ void K_UndoStep::GetName(char* buffer) const {
 }
 
 K_UndoRecord* K_UndoStep::MakeRecord(std::int16_t code) {
+    heldWhole_ = false;
     const UndoRecordFamily* family = FamilyOfKind(kind_);
     if (!family || !family->make) return nullptr;
     K_UndoRecord* record = family->make(code);
@@ -183,6 +184,7 @@ K_UndoRecord* K_UndoStep::MakeRecord(std::int16_t code) {
 }
 
 K_Array* K_UndoStep::CloneFirstList() {
+    heldWhole_ = false;
     K_Array* list = NewRecordList();
     if (!list) return nullptr;
     for (std::int32_t i = 0; currentList_ && i < currentList_->Count(); ++i) {
@@ -224,14 +226,23 @@ std::int32_t K_UndoStep::Run() {
     // While the step runs (and while a refusal takes it back and empties it), what its own
     // records free must not discard it.
     running_ = true;
+    unmeasured_ = unmeasured_ || (heldWhole_ && inverted_);
     const std::int32_t result = RunLists();
     running_ = false;
+    unmeasured_ = false;
+    inverted_ = false;
+    heldWhole_ = result == 0 && Count() > 0;
     return result;
+}
+
+std::int32_t K_UndoStep::RunCharged() {
+    unmeasured_ = true;
+    return Run();
 }
 
 std::int32_t K_UndoStep::RunLists() {
     const UndoRecordFamily* family = FamilyOfKind(kind_);
-    const bool held = family && family->grownObject;
+    const bool held = !unmeasured_ && family && family->grownObject;
     StepGrowth growth;
     // Lists that change one object one after another (a surface's features) are measured as
     // one change, so that a step of many lists on one object costs one measure of it.
@@ -284,6 +295,7 @@ void K_UndoStep::TakeBackAndEmpty(std::int32_t end) {
 }
 
 std::int32_t K_UndoStep::Invert() {
+    inverted_ = !inverted_;
     std::int32_t result = 0;
     for (std::int32_t l = 0; l < Count() && result == 0; ++l) {
         K_Array* list = ListAt(l);
@@ -293,6 +305,7 @@ std::int32_t K_UndoStep::Invert() {
         list->Reverse();
     }
     K_Array::Reverse();
+    if (result != 0) heldWhole_ = false;
     return result;
 }
 

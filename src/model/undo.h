@@ -198,8 +198,14 @@ public:
     // it may take (model/document_growth.h), they are taken back, the step is emptied (its
     // records freed, with the objects and features only they held, and its kind 0, so that UNDO
     // passes it by), the alert naming the bound is shown and the result is kResultPastReadBound.
-    // A caller that goes on after Run must then touch nothing the step made or held.
+    // A caller that goes on after Run must then touch nothing the step made or held.  A step run
+    // again after Invert (UNDO, then REDO) takes the document back to where it stood before its
+    // last run, which was held: it is not measured again.
     std::int32_t Run();
+    // Run for a step whose growth its command already held to the bound, its new objects read or
+    // charged against one read of the document (a DocumentGrowth that holds): the lists are
+    // applied without being measured again.
+    std::int32_t RunCharged();
     // Inverts every record and reverses the records of each list and the order of the lists.
     std::int32_t Invert();
     // The first record of the first list with this code, or null.
@@ -228,6 +234,12 @@ private:
     K_Array* templateList_ = nullptr;
     std::int32_t kind_ = 0;
     bool running_ = false;
+    // The lists' last run held and applied them whole, and their records have not changed since.
+    bool heldWhole_ = false;
+    // Inverted an odd number of times since the last run: running now takes that run back.
+    bool inverted_ = false;
+    // The run under way is not measured (RunCharged, or a run that takes a held one back).
+    bool unmeasured_ = false;
 };
 
 // The undo stack: only element 0, the current step, is used.  Null before StartUndoStack.

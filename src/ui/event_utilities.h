@@ -58,7 +58,8 @@ bool SoundResourceLoaded(std::int32_t index);
 // Kinds 0 and 2 are silent; any other gives the standard beep.
 void PlayAlertBeep(std::int32_t kind);
 // How many beeps PlayAlertBeep has given since the program started: what a test counts to see
-// that a command sounds once.
+// that a command sounds once.  Counted only in the display tests' executables
+// (mw_ui_step_counts), never in the program.
 std::int32_t AlertBeepCount();
 // The screen within `screen` (screen coordinates) repainted, each window of this program in it
 // frame and all: what a drawing straight on the screen covered (a drag's outline, a drop box)

@@ -130,19 +130,3 @@ void RedrawScreenRect(const IntRect& screen) {
     // this one: each is asked itself.
     EnumWindows(RedrawOwnWindowIn, reinterpret_cast<LPARAM>(&area));
 }
-
-namespace {
-
-std::int32_t gAlertBeeps = 0;
-
-}  // namespace
-
-void PlayAlertBeep(std::int32_t kind) {
-    if (kind == 0 || kind == 2) return;
-    ++gAlertBeeps;
-    MessageBeep(0xFFFFFFFF);
-}
-
-std::int32_t AlertBeepCount() {
-    return gAlertBeeps;
-}

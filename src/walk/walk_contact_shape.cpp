@@ -6,21 +6,14 @@
 
 namespace {
 
+#if defined(MW_COUNT_STEPS)
 std::int64_t gContactSteps = 0;
+#endif
 
-// A box of no more corners is walked corner by corner, as is a shape of no more.
-constexpr std::size_t kCornersPerBox = 16;
-
-// How far `point` lies out along the plane's normal; an axis within 2 units of the plane's
-// point counts as on it.  Each axis's part grows with that coordinate in the normal's direction.
-std::int64_t Along(const WalkContactShape::Plane& plane, const std::int32_t point[3]) {
-    std::int64_t along = 0;
-    for (std::int32_t k = 0; k < 3; ++k) {
-        const std::int32_t d = point[k] - plane.point[k];
-        if (d > -2 && d < 2) continue;
-        along += std::int64_t{plane.normal[k]} * d;
-    }
-    return along;
+void CountStep() {
+#if defined(MW_COUNT_STEPS)
+    ++gContactSteps;
+#endif
 }
 
 // The box corner that lies least far out along the plane's normal, or (`farthest`) most.
@@ -32,9 +25,11 @@ void ExtremeCorner(const WalkContactShape::Plane& plane, const std::int32_t low[
 
 }  // namespace
 
+#if defined(MW_COUNT_STEPS)
 std::int64_t WalkContactSteps() {
     return gContactSteps;
 }
+#endif
 
 void WalkContactShape::Clear() {
     planes.clear();
@@ -47,8 +42,7 @@ void WalkContactShape::Clear() {
         sum = 0;
 }
 
-void WalkContactShape::IndexCorners() {
-    if (corners.size() <= kCornersPerBox) return;
+void WalkContactShape::IndexManyCorners() {
     boxes_.reserve(4 * corners.size() / kCornersPerBox + 1);
     AddBox(0, static_cast<std::int32_t>(corners.size()));
     for (std::int32_t k = 0; k < 3; ++k) {
@@ -112,18 +106,6 @@ std::int32_t WalkContactShape::AddBox(std::int32_t begin, std::int32_t end) {
     return at;
 }
 
-bool WalkContactShape::WalkIsSeparatedBy(const Plane& plane, std::int64_t* sum) const {
-    std::int64_t total = 0;
-    for (const Corner& corner : corners) {
-        ++gContactSteps;
-        const std::int64_t along = Along(plane, corner.point);
-        if (along < 0) return false;
-        total += along * corner.uses;
-    }
-    *sum = total;
-    return true;
-}
-
 std::int64_t WalkContactShape::UsesAt(std::int32_t axis, std::int64_t at) const {
     const std::vector<Tally>& tallies = tallies_[axis];
     const auto found = std::lower_bound(tallies.begin(), tallies.end(), at,
@@ -131,8 +113,7 @@ std::int64_t WalkContactShape::UsesAt(std::int32_t axis, std::int64_t at) const 
     return found != tallies.end() && found->at == at ? found->uses : 0;
 }
 
-bool WalkContactShape::IsSeparatedBy(const Plane& plane, std::int64_t* sum) const {
-    if (boxes_.empty()) return WalkIsSeparatedBy(plane, sum);
+bool WalkContactShape::BoxesAreSeparatedBy(const Plane& plane, std::int64_t* sum) const {
     // Depth first, the half that reaches least far out first: a box wholly out holds no corner
     // that keeps the plane from separating, a box wholly in holds one at least.  The tree halves
     // at most 32,768 corners (the vertices a node's faces can name) some 12 times, so each
@@ -143,14 +124,14 @@ bool WalkContactShape::IsSeparatedBy(const Plane& plane, std::int64_t* sum) cons
     std::int32_t corner[3];
     while (count > 0) {
         const Box& box = boxes_[waiting[--count]];
-        ++gContactSteps;
+        CountStep();
         ExtremeCorner(plane, box.low, box.high, false, corner);
         if (Along(plane, corner) >= 0) continue;
         ExtremeCorner(plane, box.low, box.high, true, corner);
         if (Along(plane, corner) < 0) return false;
         if (box.halves[0] < 0) {
             for (std::int32_t i = box.begin; i < box.end; ++i) {
-                ++gContactSteps;
+                CountStep();
                 if (Along(plane, corners[i].point) < 0) return false;
             }
             continue;

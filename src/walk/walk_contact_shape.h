@@ -10,6 +10,7 @@
 // axis by axis, from which a separating plane's sum follows without a walk.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -29,12 +30,28 @@ struct WalkContactShape {
     // Forgets the planes, the corners and their index.
     void Clear();
     // Indexes the corners once they are all in (a shape of few corners is left to be walked).
-    void IndexCorners();
+    void IndexCorners() {
+        if (corners.size() > kCornersPerBox) IndexManyCorners();
+    }
     // Whether `plane` separates this shape's corners; then `sum` is the sum over the corners of
-    // how far out each lies (as the test counts it) times its uses.
-    bool IsSeparatedBy(const Plane& plane, std::int64_t* sum) const;
+    // how far out each lies (as the test counts it) times its uses.  Most shapes are a few
+    // corners, walked here in line: the contact test weighs every pair of touching nodes.
+    bool IsSeparatedBy(const Plane& plane, std::int64_t* sum) const {
+        if (!boxes_.empty()) return BoxesAreSeparatedBy(plane, sum);
+        std::int64_t total = 0;
+        for (const Corner& corner : corners) {
+            const std::int64_t along = Along(plane, corner.point);
+            if (along < 0) return false;
+            total += along * corner.uses;
+        }
+        *sum = total;
+        return true;
+    }
 
 private:
+    // A box of no more corners is walked corner by corner, as is a shape of no more.
+    static constexpr std::size_t kCornersPerBox = 16;
+
     struct Box {
         std::int32_t low[3];
         std::int32_t high[3];
@@ -48,8 +65,22 @@ private:
         std::int32_t uses;
     };
 
+    // How far `point` lies out along the plane's normal; an axis within 2 units of the plane's
+    // point counts as on it.  Each axis's part grows with that coordinate in the normal's
+    // direction.
+    static std::int64_t Along(const Plane& plane, const std::int32_t point[3]) {
+        std::int64_t along = 0;
+        for (std::int32_t k = 0; k < 3; ++k) {
+            const std::int32_t d = point[k] - plane.point[k];
+            if (d > -2 && d < 2) continue;
+            along += std::int64_t{plane.normal[k]} * d;
+        }
+        return along;
+    }
+
+    void IndexManyCorners();
     std::int32_t AddBox(std::int32_t begin, std::int32_t end);
-    bool WalkIsSeparatedBy(const Plane& plane, std::int64_t* sum) const;
+    bool BoxesAreSeparatedBy(const Plane& plane, std::int64_t* sum) const;
     std::int64_t UsesAt(std::int32_t axis, std::int64_t at) const;
 
     std::vector<Box> boxes_;  // the root first; empty while the shape is walked corner by corner
@@ -58,6 +89,7 @@ private:
     std::int64_t usesTimesPoint_[3] = {};
 };
 
-// The boxes and corners the contact tests have weighed a plane against so far, so that a test
-// can count their steps.
+// The boxes and corners of indexed shapes the contact tests have weighed a plane against so far,
+// so that a test can count their steps.  Counted only in the tests' executables
+// (mw_step_counts), never in the program.
 std::int64_t WalkContactSteps();

@@ -118,6 +118,31 @@ TEST_F(DocumentGrowthTest, SidesAndLevelsAtTheirLargestAreHeldAtTheBound) {
     }
 }
 
+// UNDO and REDO take the document back to where it stood, which was held: a step run again is
+// not measured, so that a bound narrowed since (as a document grown by other means meets it)
+// never keeps the user from the state they had.
+TEST_F(DocumentGrowthTest, UndoAndRedoOfAHeldStepAreNotMeasuredAgain) {
+    const std::vector<K_ObjectNode*> domes = Domes(40);
+    ASSERT_EQ(RunCount(domes, ActSides, 5), 0);
+    const Bytes before = WorldBytes(World());
+    const std::vector<K_ObjectNode*> two(domes.begin(), domes.begin() + 2);
+    ASSERT_EQ(RunCount(two, ActSides, 32), 0);
+    const Bytes after = WorldBytes(World());
+    K_UndoStep* step = GetUndoStepOfKind(kUndoKindObjects);
+    ASSERT_NE(step, nullptr);
+    {
+        const ScopedDocumentGrowthLimits narrowed(BoundAtWorldAnd(-(16 << 10)));
+        ResetHeadlessAlerts();
+        step->Invert();
+        EXPECT_EQ(step->Run(), 0);
+        EXPECT_EQ(WorldBytes(World()), before);
+        step->Invert();
+        EXPECT_EQ(step->Run(), 0);
+        EXPECT_EQ(WorldBytes(World()), after);
+        EXPECT_TRUE(HeadlessAlertTexts().empty());
+    }
+}
+
 // A step of many new objects stops at the bound: the ones placed before it leave the world again
 // and every object of the step is freed with it (the sanitizers see a leak or a double free).
 TEST_F(DocumentGrowthTest, AStepOfNewObjectsPastTheBoundPlacesNone) {
