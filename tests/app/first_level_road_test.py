@@ -1142,9 +1142,18 @@ class Road(RoadSession):
         log("the side bar was drawn while vis ran" if vis_seen else "vis ended between looks")
         # The walk palette is drawn whole again after the export's windows and alerts: its last
         # cell an empty box, not the window's blank grey.
-        time.sleep(1)
-        row = self.walk_palette_last_row("palette-after.ppm")
-        play, last = (most_common_colour(row, x, x + row.width // 2) for x in (0, row.width // 2))
+        def faces():
+            row = self.walk_palette_last_row("palette-after.ppm")
+            return tuple(most_common_colour(row, x, x + row.width // 2)
+                         for x in (0, row.width // 2))
+
+        def drawn():
+            shown = faces()
+            return shown if shown[0] == shown[1] else None
+        try:
+            play, last = wait_for("the walk palette's last cell drawn", drawn, 30)
+        except RoadError:
+            play, last = faces()
         if last != play:
             raise RoadError("after the export the walk palette's last cell is %s, not a button "
                             "face (%s)" % (last, play))
@@ -1175,8 +1184,17 @@ class Road(RoadSession):
         # The Zoom In tool, then a click in the view.
         self.s.click(*self.p.tool_button(0, 1))
         self.s.click(*self.top.centre())
-        time.sleep(1)
-        after = [self.s.screen_pixels("Top View", r.rect) for r in (horizontal, vertical)]
+
+        def rulers_now():
+            return [self.s.screen_pixels("Top View", r.rect) for r in (horizontal, vertical)]
+        try:
+            wait_for("both rulers to follow the zoom", lambda: all(
+                changed_pixels(old, new) >= 30 for old, new in zip(before, rulers_now())), 60)
+        except RoadError:
+            pass  # the checks below name the ruler that kept its pixels
+        after = [settled("the %s ruler" % name, lambda r=r: self.s.screen_pixels("Top View",
+                                                                               r.rect))
+                 for name, r in (("horizontal", horizontal), ("vertical", vertical))]
         for name, old, new in zip(("horizontal", "vertical"), before, after):
             changed = changed_pixels(old, new)
             log("the %s ruler: %d pixels changed by the zoom" % (name, changed))
