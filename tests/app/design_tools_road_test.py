@@ -38,7 +38,7 @@ import time
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from first_level_road_test import (Road, Ppm, drive, road_main, FRAME_UNTITLED,  # noqa: E402
                                    FRAME, PANE, WINDOID, RoadError, alert_text, log, parse_report,
-                                   wait_for, windows_path)
+                                   settled, wait_for, windows_path)
 
 # The tools palette's buttons: (row, column).
 SELECT, LOCK, HIDE, RESIZE, POLYGON, RECTANGLE = (1, 0), (2, 0), (2, 1), (3, 0), (4, 1), (4, 0)
@@ -128,8 +128,8 @@ class ToolsRoad(Road):
                 self.height // 2 + bottom)
 
     def picture(self):
-        time.sleep(0.4)
-        return self.s.screen_pixels("Top View", self.top.rect)
+        """What the Top view shows once it has drawn what it was given."""
+        return settled("the Top view", lambda: self.s.screen_pixels("Top View", self.top.rect))
 
     def tool(self, button):
         self.s.click(*self.p.tool_button(*button))
@@ -153,13 +153,17 @@ class ToolsRoad(Road):
         self.s.click(*self.at(150, 30))
 
     def walk_picture(self):
-        """What the walk view shows."""
-        time.sleep(0.6)
+        """What the walk view shows once it has drawn what it was given."""
         out = os.path.join(self.work, "walk.ppm")
-        done = self.s.probe("pixels", "--caption", "Walk Window", "--out", windows_path(out))
-        if done.returncode != 0 or not os.path.exists(out):
-            raise RoadError("the walk view's pixels could not be read: " + done.stdout)
-        return Ppm(out)
+
+        def look():
+            if os.path.exists(out):
+                os.remove(out)
+            done = self.s.probe("pixels", "--caption", "Walk Window", "--out", windows_path(out))
+            if done.returncode != 0 or not os.path.exists(out):
+                raise RoadError("the walk view's pixels could not be read: " + done.stdout)
+            return Ppm(out)
+        return settled("the walk view", look)
 
     def same(self, a, b, rect, what):
         changed = differing(a, b, rect)
@@ -427,7 +431,7 @@ class ToolsRoad(Road):
         if not self.layers_palette():
             # Window > Layers, the menu's fourth item.
             self.s.keys("alt+w")
-            time.sleep(0.4)
+            self.s.wait_for_menu_keys("the Window menu")
             self.s.keys("Down", "Down", "Down", "Return")
         self.layer_pane = wait_for("the layers palette", self.layers_palette, 10)
         log("the layers palette: %s" % (self.layer_pane.rect,))
@@ -506,21 +510,24 @@ class ToolsRoad(Road):
         shutil.copy(os.path.join(os.path.dirname(os.path.abspath(__file__)), "fixtures",
                                  "keyed-boxes.mzw"), copy)
         caption = self.quit_and_restart(copy)
-        top = self.p.view_pane(caption, "Top View")
+        # The frame shows once the document is read; its Top view shows the boxes.
+        self.top = top = self.p.view_pane(caption, "Top View")
         # A click in the Top view right of the boxes, on nothing, gives it the keys.
         self.s.click(top.rect[2] - 40, (top.rect[1] + top.rect[3]) // 2)
-        self.s.keys("ctrl+a")
-        time.sleep(1.0)
-
-        def shot():
-            time.sleep(0.4)
-            return self.s.screen_pixels("Top View", top.rect)
+        self.s.wait_for_view_keys(caption, "Top View")
         width, height = top.rect[2] - top.rect[0], top.rect[3] - top.rect[1]
         whole = (0, 0, width, height)
+        unselected = self.picture()
+        self.s.keys("ctrl+a")
+        wait_for("Ctrl+A to select the boxes", lambda: differing(
+            unselected, self.s.screen_pixels("Top View", top.rect), whole) > 50, 180, step=1.0)
+
+        def shot():
+            return self.s.screen_pixels("Top View", top.rect)
         # Each Ctrl+D adds as much again as the document held at first: by 640 MB the bound
         # has met one of them.
         for press in range(1, 11):
-            before = shot()
+            before = self.picture()
             self.s.keys("ctrl+d")
             seen = wait_for("Ctrl+D number %d to copy the boxes or be refused" % press,
                             lambda: alert_text(self.s) or (differing(before, shot(), whole) > 50
@@ -539,7 +546,8 @@ class ToolsRoad(Road):
                 raise RoadError("the first Ctrl+D, to twice the document, was refused")
             self.s.keys("Return")
             wait_for("the alert to close", lambda: alert_text(self.s) is None, 10)
-            self.same(before, shot(), whole, "Ctrl+D refused at the bound changed the Top view")
+            self.same(before, self.picture(), whole,
+                      "Ctrl+D refused at the bound changed the Top view")
             log("Duplicate at the bound says so, naming the bound, and changes nothing")
             return
         raise RoadError("ten Ctrl+D copied the boxes and met no bound")

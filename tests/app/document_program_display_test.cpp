@@ -20,6 +20,10 @@ namespace {
 
 using Bytes = std::vector<std::uint8_t>;
 
+// How long the program is given for what it is asked: seconds, but minutes on a machine that
+// other builds and tests keep busy.  A wait ends as soon as what it waits for shows.
+constexpr DWORD kWaitMs = gui::ProgramProcess::kStartTimeoutMs;
+
 // Command ids of the File menu (menu 1): 5012 + 64 + item.
 constexpr WPARAM kFileNew = 5077;
 constexpr WPARAM kFileOpen = 5078;
@@ -61,10 +65,10 @@ public:
     // process: the tests of the file commands check the texts.
     bool Answer(const char* button = "OK") const {
         HWND press = nullptr;
-        HWND alert = Alert(button, 15000, &press);
+        HWND alert = Alert(button, kWaitMs, &press);
         if (!alert) return false;
         PostMessageA(press, BM_CLICK, 0, 0);
-        gui::PumpUntil([&] { return !IsWindow(alert) || !IsWindowVisible(alert); }, 10000);
+        gui::PumpUntil([&] { return !IsWindow(alert) || !IsWindowVisible(alert); }, kWaitMs);
         return !IsWindow(alert) || !IsWindowVisible(alert);
     }
     // The alert with a button of that text once it shows (null when none came in the time), and
@@ -178,7 +182,7 @@ std::string Quoted(const std::string& path) {
 // The file dialog of the process: waits for it, then either types the path and presses the
 // default button, or cancels.
 bool AnswerFileDialog(const Program& program, const std::string& path) {
-    HWND dialog = program.Window("#32770", nullptr, 15000);
+    HWND dialog = program.Window("#32770", nullptr, kWaitMs);
     if (!dialog) return false;
     if (path.empty()) {
         PostMessageA(dialog, WM_COMMAND, IDCANCEL, 0);
@@ -188,7 +192,7 @@ bool AnswerFileDialog(const Program& program, const std::string& path) {
         SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(path.c_str()));
         PostMessageA(dialog, WM_COMMAND, IDOK, 0);
     }
-    gui::PumpUntil([&] { return !IsWindow(dialog); }, 15000);
+    gui::PumpUntil([&] { return !IsWindow(dialog); }, kWaitMs);
     return !IsWindow(dialog);
 }
 
@@ -202,7 +206,7 @@ TEST(DocumentProgramDisplay, FilesItCannotLoadAreRefused) {
         ASSERT_TRUE(program.Started());
         ASSERT_NE(program.Frame(kUntitled), nullptr);
         EXPECT_TRUE(program.Answer());  // "Cannot load "<the path>.""
-        EXPECT_NE(program.Window("Torvex:DocProc", kUntitled, 2000), nullptr);
+        EXPECT_NE(program.Window("Torvex:DocProc", kUntitled, kWaitMs), nullptr);
         EXPECT_TRUE(program.Running());
     }
 
@@ -221,10 +225,9 @@ TEST(DocumentProgramDisplay, FilesItCannotLoadAreRefused) {
         folder.Write(file.name, file.bytes);
         Program program(Quoted(folder.Path(file.name)));
         ASSERT_TRUE(program.Started());
-        if (HWND splash = program.Window("Torvex:WindoidProc", "Torvex Mazewright", 20000))
-            PostMessageA(splash, WM_KEYDOWN, VK_SPACE, 0);
+        program.EndStartupCard();
         EXPECT_TRUE(program.Answer());  // "Error in loading file "<name>.""
-        HWND frame = program.Window("Torvex:DocProc", nullptr, 10000);
+        HWND frame = program.Window("Torvex:DocProc", nullptr, kWaitMs);
         ASSERT_NE(frame, nullptr);
         // The next Save asks for a name.
         PostMessageA(frame, WM_COMMAND, kFileSave, 0);
@@ -237,8 +240,7 @@ TEST(DocumentProgramDisplay, FilesItCannotLoadAreRefused) {
         folder.Write("X.MZW", Model("XXXX", Chunk("VERS", Be32(0x01000000))));
         Program program(Quoted(folder.Path("X.MZW")));
         ASSERT_TRUE(program.Started());
-        if (HWND splash = program.Window("Torvex:WindoidProc", "Torvex Mazewright", 20000))
-            PostMessageA(splash, WM_KEYDOWN, VK_SPACE, 0);
+        program.EndStartupCard();
         // One alert, "Cannot load "<the path>."": the file is not read at all.
         EXPECT_TRUE(program.Answer());
         EXPECT_EQ(program.Alert("OK", 2000), nullptr);
@@ -255,10 +257,9 @@ TEST(DocumentProgramDisplay, FilesItCannotLoadAreRefused) {
         ASSERT_NE(held, INVALID_HANDLE_VALUE);
         Program program(Quoted(folder.Path("R.MZW")));
         ASSERT_TRUE(program.Started());
-        if (HWND splash = program.Window("Torvex:WindoidProc", "Torvex Mazewright", 20000))
-            PostMessageA(splash, WM_KEYDOWN, VK_SPACE, 0);
+        program.EndStartupCard();
         EXPECT_TRUE(program.Answer());  // ""R.MZW" is a read-only file, ..."
-        EXPECT_NE(program.Window("Torvex:DocProc", nullptr, 10000), nullptr);
+        EXPECT_NE(program.Window("Torvex:DocProc", nullptr, kWaitMs), nullptr);
         CloseHandle(held);
     }
 
@@ -288,7 +289,7 @@ TEST(DocumentProgramDisplay, ALibraryGivenAsADocumentGetsOneAlertAndNeverTheCapt
     const auto refused = [&](const Program& program) {
         std::vector<std::string> captions;
         HWND press = nullptr;
-        HWND alert = program.Alert("OK", 15000, &press, &captions);
+        HWND alert = program.Alert("OK", kWaitMs, &press, &captions);
         ASSERT_NE(alert, nullptr);
         gui::PumpUntil([] { return false; }, 300);
         captions.clear();
@@ -297,7 +298,7 @@ TEST(DocumentProgramDisplay, ALibraryGivenAsADocumentGetsOneAlertAndNeverTheCapt
         EXPECT_EQ(captions, untitled);
         PostMessageA(press, BM_CLICK, 0, 0);
         EXPECT_TRUE(
-            gui::PumpUntil([&] { return !IsWindow(alert) || !IsWindowVisible(alert); }, 10000));
+            gui::PumpUntil([&] { return !IsWindow(alert) || !IsWindowVisible(alert); }, kWaitMs));
         captions.clear();
         EXPECT_EQ(program.Alert("OK", 2000, nullptr, &captions), nullptr);
         for (const std::string& caption : captions)
@@ -310,10 +311,10 @@ TEST(DocumentProgramDisplay, ALibraryGivenAsADocumentGetsOneAlertAndNeverTheCapt
         ASSERT_TRUE(program.Started());
         ASSERT_NE(program.Frame(kUntitled), nullptr);
         refused(program);
-        HWND frame = program.Window("Torvex:DocProc", kUntitled, 2000);
+        HWND frame = program.Window("Torvex:DocProc", kUntitled, kWaitMs);
         ASSERT_NE(frame, nullptr);
         PostMessageA(frame, WM_COMMAND, kFileExit, 0);
-        EXPECT_EQ(program.ExitStatus(20000), 0);
+        EXPECT_EQ(program.ExitStatus(kWaitMs), 0);
     }
     {
         // Chosen with File > Open...
@@ -326,7 +327,7 @@ TEST(DocumentProgramDisplay, ALibraryGivenAsADocumentGetsOneAlertAndNeverTheCapt
         refused(program);
         EXPECT_EQ(gui::WindowText(frame), kUntitled);
         PostMessageA(frame, WM_COMMAND, kFileExit, 0);
-        EXPECT_EQ(program.ExitStatus(20000), 0);
+        EXPECT_EQ(program.ExitStatus(kWaitMs), 0);
     }
 }
 
@@ -378,7 +379,7 @@ bool SameRects(const std::vector<RECT>& a, const std::vector<RECT>& b) {
 // command posted meanwhile would run in the middle of the transfer).
 void WaitForFrame(HWND frame) {
     gui::PumpUntil([] { return false; }, 300);
-    gui::PumpUntil([&] { return IsWindowEnabled(frame) != FALSE; }, 15000);
+    gui::PumpUntil([&] { return IsWindowEnabled(frame) != FALSE; }, kWaitMs);
     gui::PumpUntil([] { return false; }, 300);
 }
 
@@ -413,13 +414,13 @@ TEST(DocumentProgramDisplay, ADocumentTravelsThroughOpenSaveAsExitAndAStartOnIts
         ASSERT_NE(frame, nullptr);
         PostMessageA(frame, WM_COMMAND, kFileOpen, 0);
         ASSERT_TRUE(AnswerFileDialog(program, folder.Path("A.MZW")));
-        frame = program.Window("Torvex:DocProc", Caption("A.MZW").c_str(), 15000);
+        frame = program.Window("Torvex:DocProc", Caption("A.MZW").c_str(), kWaitMs);
         ASSERT_NE(frame, nullptr);
         WaitForFrame(frame);
         std::vector<HWND> windows;
         // The windows open one after another: wait for both (on a loaded machine the walk
         // window can come seconds after the Top view).
-        gui::PumpUntil([&] { return DocumentWindowRects(frame, &windows).size() >= 2; }, 20000);
+        gui::PumpUntil([&] { return DocumentWindowRects(frame, &windows).size() >= 2; }, kWaitMs);
         ASSERT_FALSE(windows.empty());
         // The frame went where the document recorded it: (0, 0, 792, 550) kept on the screen,
         // left of where a new frame stands (centred on the 1024-pixel screen).
@@ -435,10 +436,10 @@ TEST(DocumentProgramDisplay, ADocumentTravelsThroughOpenSaveAsExitAndAStartOnIts
         EXPECT_FALSE(frontTitle.empty());
         PostMessageA(frame, WM_COMMAND, kFileSaveAs, 0);
         ASSERT_TRUE(AnswerFileDialog(program, folder.Path("B.MZW")));
-        ASSERT_NE(program.Window("Torvex:DocProc", Caption("B.MZW").c_str(), 15000), nullptr);
+        ASSERT_NE(program.Window("Torvex:DocProc", Caption("B.MZW").c_str(), kWaitMs), nullptr);
         WaitForFrame(frame);
         PostMessageA(frame, WM_COMMAND, kFileExit, 0);
-        EXPECT_EQ(program.ExitStatus(20000), 0);
+        EXPECT_EQ(program.ExitStatus(kWaitMs), 0);
         EXPECT_EQ(folder.Read("A.MZW"), road);
     }
     ASSERT_TRUE(folder.Has("B.MZW"));
@@ -451,10 +452,10 @@ TEST(DocumentProgramDisplay, ADocumentTravelsThroughOpenSaveAsExitAndAStartOnIts
         ASSERT_TRUE(program.Started());
         HWND frame = program.Frame(Caption("B.MZW").c_str());
         ASSERT_NE(frame, nullptr);
-        gui::PumpUntil([&] { return SameRects(DocumentWindowRects(frame), placed); }, 10000);
+        gui::PumpUntil([&] { return SameRects(DocumentWindowRects(frame), placed); }, kWaitMs);
         EXPECT_TRUE(SameRects(DocumentWindowRects(frame), placed));
         // The window that was in front is in front again.
-        gui::PumpUntil([&] { return FrontWindowTitle(frame) == frontTitle; }, 5000);
+        gui::PumpUntil([&] { return FrontWindowTitle(frame) == frontTitle; }, kWaitMs);
         EXPECT_EQ(FrontWindowTitle(frame), frontTitle);
         // The frame too, so the windows are where they were on the screen as well.
         RECT frameRect{};
@@ -466,11 +467,11 @@ TEST(DocumentProgramDisplay, ADocumentTravelsThroughOpenSaveAsExitAndAStartOnIts
         WaitForFrame(frame);
         PostMessageA(frame, WM_COMMAND, kFileSaveAs, 0);
         ASSERT_TRUE(AnswerFileDialog(program, folder.Path("C.MZW")));
-        ASSERT_NE(program.Window("Torvex:DocProc", Caption("C.MZW").c_str(), 15000), nullptr);
+        ASSERT_NE(program.Window("Torvex:DocProc", Caption("C.MZW").c_str(), kWaitMs), nullptr);
         WaitForFrame(frame);
         EXPECT_EQ(folder.Read("C.MZW"), saved);
         PostMessageA(frame, WM_COMMAND, kFileExit, 0);
-        EXPECT_EQ(program.ExitStatus(20000), 0);
+        EXPECT_EQ(program.ExitStatus(kWaitMs), 0);
     }
 
     {
@@ -481,7 +482,7 @@ TEST(DocumentProgramDisplay, ADocumentTravelsThroughOpenSaveAsExitAndAStartOnIts
         HWND frame = program.Frame(Caption("B.MZW").c_str());
         ASSERT_NE(frame, nullptr);
         std::vector<HWND> windows;
-        gui::PumpUntil([&] { return !DocumentWindowRects(frame, &windows).empty(); }, 10000);
+        gui::PumpUntil([&] { return !DocumentWindowRects(frame, &windows).empty(); }, kWaitMs);
         WaitForFrame(frame);
         HWND client = FindWindowExA(frame, nullptr, "MDIClient", nullptr);
         HWND walk = FindWindowExA(client, nullptr, "Torvex:WindowProc", "Walk Window");
@@ -501,16 +502,16 @@ TEST(DocumentProgramDisplay, ADocumentTravelsThroughOpenSaveAsExitAndAStartOnIts
         };
         change();
         PostMessageA(frame, WM_COMMAND, kFileSave, 0);
-        gui::PumpUntil([&] { return folder.Read("B.MZW") != saved; }, 10000);
+        gui::PumpUntil([&] { return folder.Read("B.MZW") != saved; }, kWaitMs);
         WaitForFrame(frame);
         // The file changes as soon as the save opens it; the backup goes when it ends.
-        gui::PumpUntil([&] { return !folder.Has("B.MZW.tmp"); }, 10000);
+        gui::PumpUntil([&] { return !folder.Has("B.MZW.tmp"); }, kWaitMs);
         EXPECT_NE(folder.Read("B.MZW"), saved);
         EXPECT_FALSE(folder.Has("B.MZW.tmp"));
         change();
         PostMessageA(frame, WM_COMMAND, kFileNew, 0);
         EXPECT_TRUE(program.Answer("Cancel"));  // "Save changes to "B.MZW"?"
-        EXPECT_NE(program.Window("Torvex:DocProc", Caption("B.MZW").c_str(), 5000), nullptr);
+        EXPECT_NE(program.Window("Torvex:DocProc", Caption("B.MZW").c_str(), kWaitMs), nullptr);
     }
 }
 

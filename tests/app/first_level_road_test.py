@@ -43,16 +43,33 @@ def log(text):
     print(text, flush=True)
 
 
-def wait_for(what, predicate, timeout=20.0, step=0.2):
-    """The predicate's first true answer, polled until `timeout` seconds have passed."""
+def wait_for(what, predicate, timeout=60.0, step=0.2, looks=3):
+    """The predicate's first true answer, polled until `timeout` seconds have passed and it was
+    asked at least `looks` times: on a busy machine one look through the probe takes seconds,
+    and a wait gives up on the program's state, never on a count of seconds alone."""
     deadline = time.monotonic() + timeout
+    asked = 0
     while True:
         answer = predicate()
+        asked += 1
         if answer:
             return answer
-        if time.monotonic() > deadline:
+        if time.monotonic() > deadline and asked >= looks:
             raise RoadError("timed out waiting for " + what)
         time.sleep(step)
+
+
+def settled(what, look, timeout=60.0):
+    """What `look` gives once two looks in a row give the same pictures: the program has drawn
+    what it was given to draw."""
+    last = [look()]
+
+    def same_again():
+        now = look()
+        same = now.pixels == last[0].pixels
+        last[0] = now
+        return now if same else None
+    return wait_for(what + " to settle", same_again, timeout, step=0.1)
 
 
 class Ppm:
@@ -164,8 +181,25 @@ class Session:
             done.stdout = f.read()
         return done
 
-    def probe(self, *arguments, timeout=120):
-        return self.run_windows(self.args.probe, *arguments, timeout=timeout)
+    def probe(self, *arguments, timeout=60, runs=3):
+        """The probe's answer.  Wine, on a busy machine, now and then fails to start a program
+        (it ends at once with no output of its own) or keeps it from starting for minutes: a
+        run that the probe never answered, its own words or a report, is logged and made again,
+        up to `runs` runs of at most `timeout` seconds each."""
+        for run in range(1, runs + 1):
+            try:
+                done = self.run_windows(self.args.probe, *arguments, timeout=timeout)
+            except subprocess.TimeoutExpired:
+                if run == runs:
+                    raise
+                log("the probe (%s) did not end within %d s; once more" % (" ".join(arguments),
+                                                                          timeout))
+                continue
+            if probe_answered(done) or run == runs:
+                return done
+            log("the probe (%s) ended with status %d and no word of its own (%r); once more"
+                % (" ".join(arguments), done.returncode, done.stdout.strip()[:200]))
+        return done
 
     def keys_report(self, caption=None):
         """Where the keys of the thread of the window with that caption (None: of a frame) go,
@@ -186,7 +220,7 @@ class Session:
                 report["menu-mode"] = m.group(1) == "1"
         return report if "active" in report else None
 
-    def wait_for_keys(self, caption, what, predicate, timeout=10.0):
+    def wait_for_keys(self, caption, what, predicate, timeout=30.0):
         """Waits until the keys report of the thread of the window with that caption satisfies
         `predicate` (given the report), so that keys pressed next reach where they should;
         raises RoadError naming `what` and the last report when they never do."""
@@ -201,7 +235,7 @@ class Session:
             raise RoadError("the keys never went to %s: %s" % (what, last[0]))
         return last[0]
 
-    def wait_for_view_keys(self, frame_caption, view, timeout=10.0):
+    def wait_for_view_keys(self, frame_caption, view, timeout=30.0):
         """Waits until the keys go to the document window `view` of the frame with that
         caption: the frame is active, `view` is its active document window and holds the
         focus."""
@@ -211,7 +245,7 @@ class Session:
             report.get("focus") is not None and report["focus"][0] in (MDI_CHILD, PANE)),
             timeout)
 
-    def wait_for_menu_keys(self, what, timeout=10.0):
+    def wait_for_menu_keys(self, what, timeout=30.0):
         """Waits until an opened menu takes the keys: the program tracks a menu."""
         return self.wait_for_keys(None, what, lambda report: report.get("menu-mode"), timeout)
 
@@ -251,9 +285,10 @@ class Session:
     def screen_pixels(self, window_caption, rect):
         """The pixels of a screen rectangle inside the client area of the window with that
         caption (a window whose frame is as wide on the left, the right and the bottom)."""
-        window = next((w for w in self.describe(window_caption) if w.rect and w.client), None)
-        if not window:
-            raise RoadError("no client area of " + window_caption)
+        def shown():
+            self.check_running()
+            return next((w for w in self.describe(window_caption) if w.rect and w.client), None)
+        window = wait_for("a client area of " + window_caption, shown, 60)
         left, top, right, bottom = window.rect
         width, height = window.client[2] - window.client[0], window.client[3] - window.client[1]
         border = (right - left - width) // 2
@@ -281,7 +316,7 @@ class Session:
         for title, command in (("the keys of the frame's thread", ("keys", "--class", FRAME)),
                                ("the shown top-level windows, front first", ("list",))):
             try:
-                done = self.probe(*command, timeout=30)
+                done = self.probe(*command, timeout=30, runs=2)
                 text = done.stdout.strip() or "(nothing; exit status %d)" % done.returncode
             except (OSError, subprocess.SubprocessError) as error:
                 text = "(the probe failed: %s)" % error
@@ -341,11 +376,22 @@ class Session:
     def running(self):
         return self.program is not None and self.program.poll() is None
 
+    def check_running(self):
+        """Raises RoadError when the program the road started has ended."""
+        if self.program is not None and self.program.poll() is not None:
+            raise RoadError("the program ended (status %d)" % self.program.returncode)
+
     def stop(self):
         if self.running():
             self.program.kill()
             self.program.wait(timeout=30)
         self.program = None
+
+
+def probe_answered(done):
+    """Whether the probe itself answered: a report (status 0), or its own words on why not
+    ("probe: ..." or its usage)."""
+    return done.returncode == 0 or "probe:" in done.stdout or "usage: probe" in done.stdout
 
 
 def windows_path(path):
@@ -378,8 +424,15 @@ class Program:
             (w for w in self.s.describe(frame_caption) if w.caption == caption and w.visible),
             None), 20)
 
-    def view_pane(self, frame_caption, view_caption):
-        """The drawing pane of a design view: its largest pane."""
+    def view_pane(self, frame_caption, view_caption, timeout=60):
+        """The drawing pane of a design view, its largest pane, once the view shows one."""
+        def shown():
+            self.s.check_running()
+            return self.shown_view_pane(frame_caption, view_caption)
+        return wait_for("a drawing pane in " + view_caption, shown, timeout)
+
+    def shown_view_pane(self, frame_caption, view_caption):
+        """The drawing pane of a design view as the frame shows it now, or None."""
         windows = self.s.describe(frame_caption)
         inside = False
         best = None
@@ -394,9 +447,7 @@ class Program:
                 area = (w.rect[2] - w.rect[0]) * (w.rect[3] - w.rect[1])
                 if not best or area > best[0]:
                     best = (area, w)
-        if not best:
-            raise RoadError("no drawing pane in " + view_caption)
-        return best[1]
+        return best[1] if best else None
 
     def view_strip(self, frame_caption, view_caption):
         """The view-switch strip over the drawing pane's lower left corner: Top, Front, Right."""
@@ -463,9 +514,10 @@ class Program:
         return left + 16 + 27 * column, top + 30 + 25 * row
 
     def menu(self, mnemonic, item):
-        """A menu item chosen with the keyboard: Alt and the menu's letter, then the item's."""
+        """A menu item chosen with the keyboard: Alt and the menu's letter, then, once the menu
+        takes the keys, the item's."""
         self.s.keys("alt+" + mnemonic)
-        time.sleep(0.4)
+        self.s.wait_for_menu_keys("the menu of Alt+" + mnemonic)
         self.s.keys(item)
 
     def info_bar_text(self):
@@ -1090,9 +1142,18 @@ class Road(RoadSession):
         log("the side bar was drawn while vis ran" if vis_seen else "vis ended between looks")
         # The walk palette is drawn whole again after the export's windows and alerts: its last
         # cell an empty box, not the window's blank grey.
-        time.sleep(1)
-        row = self.walk_palette_last_row("palette-after.ppm")
-        play, last = (most_common_colour(row, x, x + row.width // 2) for x in (0, row.width // 2))
+        def faces():
+            row = self.walk_palette_last_row("palette-after.ppm")
+            return tuple(most_common_colour(row, x, x + row.width // 2)
+                         for x in (0, row.width // 2))
+
+        def drawn():
+            shown = faces()
+            return shown if shown[0] == shown[1] else None
+        try:
+            play, last = wait_for("the walk palette's last cell drawn", drawn, 30)
+        except RoadError:
+            play, last = faces()
         if last != play:
             raise RoadError("after the export the walk palette's last cell is %s, not a button "
                             "face (%s)" % (last, play))
@@ -1123,8 +1184,17 @@ class Road(RoadSession):
         # The Zoom In tool, then a click in the view.
         self.s.click(*self.p.tool_button(0, 1))
         self.s.click(*self.top.centre())
-        time.sleep(1)
-        after = [self.s.screen_pixels("Top View", r.rect) for r in (horizontal, vertical)]
+
+        def rulers_now():
+            return [self.s.screen_pixels("Top View", r.rect) for r in (horizontal, vertical)]
+        try:
+            wait_for("both rulers to follow the zoom", lambda: all(
+                changed_pixels(old, new) >= 30 for old, new in zip(before, rulers_now())), 60)
+        except RoadError:
+            pass  # the checks below name the ruler that kept its pixels
+        after = [settled("the %s ruler" % name, lambda r=r: self.s.screen_pixels("Top View",
+                                                                               r.rect))
+                 for name, r in (("horizontal", horizontal), ("vertical", vertical))]
         for name, old, new in zip(("horizontal", "vertical"), before, after):
             changed = changed_pixels(old, new)
             log("the %s ruler: %d pixels changed by the zoom" % (name, changed))

@@ -150,7 +150,7 @@ TEST(ProgramDisplay, WithoutTheFontFileItSaysSoAndEndsUnsuccessfully) {
     {
         Program program(copy);
         ASSERT_TRUE(program.Started());
-        HWND box = program.Window("#32770", nullptr, 20000);
+        HWND box = program.Window("#32770", nullptr, gui::ProgramProcess::kStartTimeoutMs);
         ASSERT_NE(box, nullptr);
         // The box exists before its text does: wait for the text.
         char text[512] = {};
@@ -172,12 +172,13 @@ TEST(ProgramDisplay, ShowsItsFrameWithClientAndBar) {
     Program program(MW_PROGRAM_PATH);
     ASSERT_TRUE(program.Started());
     // The splash comes first; a key ends it.
-    HWND splash = program.Window("Torvex:WindoidProc", "Torvex Mazewright", 20000);
+    HWND splash = program.Window("Torvex:WindoidProc", "Torvex Mazewright",
+                                 gui::ProgramProcess::kStartTimeoutMs);
     ASSERT_NE(splash, nullptr);
     EXPECT_EQ(program.Window("Torvex:DocProc", kCaption, 0), nullptr);
     EXPECT_EQ(RunProbe("show --caption \"Torvex Mazewright\""), 0u);
     PostMessageA(splash, WM_KEYDOWN, VK_SPACE, 0);
-    HWND frame = program.Window("Torvex:DocProc", kCaption, 20000);
+    HWND frame = program.Window("Torvex:DocProc", kCaption, gui::ProgramProcess::kStartTimeoutMs);
     ASSERT_NE(frame, nullptr);
     EXPECT_EQ(RunProbe(std::string("show --caption \"") + kCaption + "\""), 0u);
     // On a display whose whole area is usable (Xvfb has no task bar), 1024 pixels wide.
@@ -193,7 +194,8 @@ TEST(ProgramDisplay, ShowsItsFrameWithClientAndBar) {
     HWND client = FindWindowExA(frame, nullptr, "MDIClient", nullptr);
     ASSERT_NE(client, nullptr);
     // The shipped 3-D gallery takes the left column; the client fills the rest.
-    HWND gallery = program.ProgramProcess::Window("Torvex:WindoidProc", "3-D Galleries", 20000);
+    HWND gallery = program.ProgramProcess::Window("Torvex:WindoidProc", "3-D Galleries",
+                                                  gui::ProgramProcess::kStartTimeoutMs);
     ASSERT_NE(gallery, nullptr);
     const RECT column = ScreenRectOf(gallery);
     const LONG columnWidth = column.right - column.left;
@@ -243,7 +245,8 @@ TEST(ProgramDisplay, ShowsTheShippedGalleryBesideItsViews) {
     ASSERT_TRUE(program.Started());
     HWND frame = program.Frame(kCaption);
     ASSERT_NE(frame, nullptr);
-    HWND gallery = program.Window("Torvex:WindoidProc", "3-D Galleries", 20000);
+    HWND gallery =
+        program.Window("Torvex:WindoidProc", "3-D Galleries", gui::ProgramProcess::kStartTimeoutMs);
     ASSERT_NE(gallery, nullptr);
     POINT origin{0, 0};
     ClientToScreen(frame, &origin);
@@ -334,7 +337,8 @@ TEST(ProgramDisplay, EveryWayOfEndingItQuitsCleanly) {
     for (const auto& way : ways) {
         Program program(MW_PROGRAM_PATH);
         ASSERT_TRUE(program.Started());
-        HWND frame = program.Window("Torvex:DocProc", kCaption, 20000);
+        HWND frame =
+            program.Window("Torvex:DocProc", kCaption, gui::ProgramProcess::kStartTimeoutMs);
         ASSERT_NE(frame, nullptr) << way.name;
         way.end(frame);
         // The frame shows while start-up still runs: the galleries wait for the request, but the

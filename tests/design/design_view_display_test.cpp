@@ -767,6 +767,11 @@ TEST_F(DesignViewDisplay, AFailedPasteOrDropSoundsOnce) {
 }
 
 TEST_F(DesignViewDisplay, TheObserverIsDraggedInTheViewPlaneAndAClickGivesTheToolBack) {
+    // The document's own first step, marked so that a new empty step cannot pass for it.
+    K_UndoStep* first = GetUndoStep();
+    ASSERT_NE(first, nullptr);
+    first->SetName("the document's first step");
+    const FixedVector3 boxAt = Position(box_);
     const IntPoint glyph = PixelOf(-120, 80);
     Click(IntPoint{glyph.h + 3, glyph.v - 3});
     EXPECT_EQ(host_->tool, kToolSelect);
@@ -782,9 +787,14 @@ TEST_F(DesignViewDisplay, TheObserverIsDraggedInTheViewPlaneAndAClickGivesTheToo
     EXPECT_EQ(position.z, Units(40));  // its depth in the view kept
     EXPECT_EQ(host_->tool, kToolSelect);
     EXPECT_EQ(view_->DragPart(), 0);
-    // Nothing moved the box, and no step was made (a new document's step is an empty one).
+    // Nothing moved the box, and no step was made: the document's first step is still current.
+    const FixedVector3 boxNow = Position(box_);
+    EXPECT_TRUE(boxNow.x == boxAt.x && boxNow.y == boxAt.y && boxNow.z == boxAt.z);
     const K_UndoStep* step = GetUndoStep();
-    EXPECT_TRUE(!step || step->Count() == 0);
+    ASSERT_EQ(step, first);
+    EXPECT_STREQ(step->Name(), "the document's first step");
+    EXPECT_EQ(step->GetKind(), kUndoKindNone);
+    EXPECT_EQ(step->Count(), 0);
 }
 
 // The action codes of the current step's template records, in order.

@@ -2,6 +2,8 @@
 
 #include <dlgs.h>
 
+#include <cstdio>
+
 #include "gui_harness.h"
 
 namespace gui {
@@ -56,12 +58,22 @@ BOOL CALLBACK VisitShownWindow(HWND window, LPARAM data) {
 
 }  // namespace
 
+// Wine, on a busy machine, now and then fails to start a process (it ends during its start-up,
+// before the program runs): the start is made again, each failure named in the test's output.
 ProgramProcess::ProgramProcess(const std::string& commandLine) {
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    std::string line = commandLine;
-    started_ = CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                              &startup, &process_) != 0;
+    constexpr int kStarts = 3;
+    for (int start = 1; start <= kStarts && !started_; ++start) {
+        STARTUPINFOA startup{};
+        startup.cb = sizeof startup;
+        std::string line = commandLine;
+        started_ = CreateProcessA(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr,
+                                  nullptr, &startup, &process_) != 0;
+        if (!started_) {
+            std::fprintf(stderr, "start %d of %s failed: error %lu\n", start, commandLine.c_str(),
+                         GetLastError());
+            Sleep(1000);
+        }
+    }
 }
 
 ProgramProcess::~ProgramProcess() {
@@ -94,10 +106,21 @@ std::vector<HWND> ProgramProcess::ShownWindows(const char* className) const {
     return search.found;
 }
 
+bool ProgramProcess::EndStartupCard(DWORD timeoutMs) const {
+    HWND card = nullptr;
+    const bool shown = PumpUntil(
+        [&] {
+            card = Window("Torvex:WindoidProc", "Torvex Mazewright", 0);
+            return card != nullptr || !ShownWindows("Torvex:DocProc").empty();
+        },
+        timeoutMs);
+    if (card) PostMessageA(card, WM_KEYDOWN, VK_SPACE, 0);
+    return shown;
+}
+
 HWND ProgramProcess::Frame(const char* caption) const {
-    if (HWND splash = Window("Torvex:WindoidProc", "Torvex Mazewright", 20000))
-        PostMessageA(splash, WM_KEYDOWN, VK_SPACE, 0);
-    return Window("Torvex:DocProc", caption, 20000);
+    EndStartupCard();
+    return Window("Torvex:DocProc", caption, kStartTimeoutMs);
 }
 
 long ProgramProcess::ExitStatus(DWORD timeoutMs) const {

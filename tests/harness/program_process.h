@@ -12,6 +12,10 @@ namespace gui {
 
 class ProgramProcess {
 public:
+    // How long a start may take: Wine starts a program in seconds, but in minutes on a machine
+    // that other builds and tests keep busy.  A wait ends as soon as what it waits for shows.
+    static constexpr DWORD kStartTimeoutMs = 180000;
+
     explicit ProgramProcess(const std::string& commandLine);
     ~ProgramProcess();
     ProgramProcess(const ProgramProcess&) = delete;
@@ -26,7 +30,10 @@ public:
                 bool shownOnly = true) const;
     // The process's shown top-level windows (of the class, when given), front first.
     std::vector<HWND> ShownWindows(const char* className = nullptr) const;
-    // Ends the start-up splash with a key, then waits for the frame of that caption.
+    // Ends the start-up card with a key once it shows; false when neither the card nor a frame
+    // showed within the time.
+    bool EndStartupCard(DWORD timeoutMs = kStartTimeoutMs) const;
+    // Ends the start-up card, then waits for the frame of that caption.
     HWND Frame(const char* caption) const;
     // The exit status once the process ended within the time, else -1.
     long ExitStatus(DWORD timeoutMs) const;
