@@ -10,8 +10,10 @@
 // reads its new objects against Budget() (under a ReadBudgetScope) or charges each object it
 // builds (Charge), so that it stops at the bound instead of building all it was given.  Once
 // Holds() is false the command changes nothing and answers Refuse().  An edit
-// made outside a step (a property dialog's Apply) holds itself with a GrowthCheck.  Save refuses
-// a document past the bound (MeasureReadTake, ReadTakeFits).  Portable.
+// made outside a step (a property dialog's Apply) holds itself with a GrowthCheck.  Save reads
+// what it wrote back with File > Open's own reader, which is the judge; the estimate
+// (MeasureReadTake, ReadTakeFits) decides a save only when that read-back runs out of the
+// machine's memory.  Portable.
 #pragma once
 
 #include <cstdint>

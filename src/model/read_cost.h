@@ -6,8 +6,10 @@
 // chunks give), the kept lists and blocks once read (they are no larger than the bytes read for
 // them).  A read itself is bounded by the memory it really holds, metered where memory is taken
 // (core/read_meter.h); what it charges here is asked of that meter first, so that a huge shape
-// stops the read before it is made.  The estimate never says less than the metered read of the
-// same scene, so that it serves where the memory cannot be metered: before a document grows.
+// stops the read before it is made.  The estimate serves where the memory cannot be metered:
+// before a document grows.  It is no judge of a save: some forms read larger than it says (domes
+// of many sides or levels, boxes at one place, tracing templates), so Save reads what it wrote
+// back with File > Open's own reader and meter.
 //
 // A document may grow only as far as File > Open reads it back: a command that adds objects
 // (Paste, Duplicate, a drop from the gallery, Quake Import) first charges a budget of one read
