@@ -22,13 +22,12 @@ K_Window* K_DocumentEditor::MakeWindow(std::int32_t kind) {
 
 void K_DocumentEditor::AttachToWindow(K_Window*) {}
 
-void K_DocumentEditor::Keeper::Freeing(const void* thing) {
-    K_DocumentEditor& editor = *editor_;
-    editor.FreeingElsewhere(thing);
-    const K_ModelObject* object = editor.object_;
+void K_DocumentEditor::LetGoOf(const void* thing) {
+    FreeingElsewhere(thing);
+    const K_ModelObject* object = object_;
     const bool treeGoes = object && (thing == object || thing == object->Owner());
-    if (treeGoes) editor.object_ = nullptr;
-    if (treeGoes || thing == static_cast<const void*>(editor.surface_)) editor.surface_ = nullptr;
+    if (treeGoes) object_ = nullptr;
+    if (treeGoes || thing == static_cast<const void*>(surface_)) surface_ = nullptr;
 }
 
 std::int32_t K_DocumentEditor::ShowsObject(K_Object* object) {

@@ -61,15 +61,8 @@ private:
     K_Object* surface_ = nullptr;
     // The document closes the editors of an object that leaves the world; what is freed while
     // an editor stays (a surface its object no longer has, the whole tree) is let go here.
-    class Keeper final : public K_FreeListener {
-    public:
-        explicit Keeper(K_DocumentEditor* editor) : editor_(editor) {}
-        void Freeing(const void* thing) override;
-
-    private:
-        K_DocumentEditor* editor_;
-    };
-    Keeper keeper_{this};
+    void LetGoOf(const void* thing);
+    K_FreeRelay<K_DocumentEditor, &K_DocumentEditor::LetGoOf> keeper_{this};
     K_Window* window_ = nullptr;
     double zoom_ = 1.0;
     std::int32_t viewNumber_ = -1;

@@ -135,13 +135,6 @@ private:
     std::int32_t dropped_ = 0;  // a drop on this pane: the release moves the dragged cell
     // A texture freed anywhere takes its cells with it, and the info pane shows the selection
     // again.
-    class Keeper final : public K_FreeListener {
-    public:
-        explicit Keeper(K_TextureListPane* pane) : pane_(pane) {}
-        void Freeing(const void* thing) override;
-
-    private:
-        K_TextureListPane* pane_;
-    };
-    Keeper keeper_{this};
+    void LetGoOf(const void* thing);
+    K_FreeRelay<K_TextureListPane, &K_TextureListPane::LetGoOf> keeper_{this};
 };

@@ -151,10 +151,10 @@ void K_TextureListPane::AddTextureAt(TextureRecord* texture, std::int32_t index)
     InsertSwatch(index, name, texture);
 }
 
-void K_TextureListPane::Keeper::Freeing(const void* thing) {
-    if (!RemoveTextureCells(pane_->rows_, thing)) return;
-    pane_->TellInfoPane();
-    pane_->Relayout();
+void K_TextureListPane::LetGoOf(const void* thing) {
+    if (!RemoveTextureCells(rows_, thing)) return;
+    TellInfoPane();
+    Relayout();
 }
 
 void K_TextureListPane::TellInfoPane() {

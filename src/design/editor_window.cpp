@@ -154,13 +154,12 @@ void K_EditorWindow::DestroyOwnGuideList() {
     guideList_->Destroy();
 }
 
-void K_EditorWindow::Keeper::Freeing(const void* thing) {
-    K_EditorWindow& window = *window_;
-    if (thing == window.currentLayer_) window.currentLayer_ = nullptr;
-    for (LayerCommand& command : window.layerCommands_)
+void K_EditorWindow::LetGoOf(const void* thing) {
+    if (thing == currentLayer_) currentLayer_ = nullptr;
+    for (LayerCommand& command : layerCommands_)
         if (command.layer == thing) command.layer = nullptr;
-    // A list lent by the settings goes with them; the window's own goes only with the window.
-    if (thing == window.guideList_ && !window.ownsGuideList_) window.guideList_ = nullptr;
+    // A list lent by the settings goes with them; the window's own goes only with the
+    if (thing == guideList_ && !ownsGuideList_) guideList_ = nullptr;
 }
 
 void K_EditorWindow::UseGuideList(K_Array* list) {

@@ -415,15 +415,8 @@ private:
     std::vector<LayerCommand> layerCommands_;
     // Lets go of the layers and the guide list the window keeps when another window, or the
     // document, frees one of them.
-    class Keeper final : public K_FreeListener {
-    public:
-        explicit Keeper(K_EditorWindow* window) : window_(window) {}
-        void Freeing(const void* thing) override;
-
-    private:
-        K_EditorWindow* window_;
-    };
-    Keeper keeper_{this};
+    void LetGoOf(const void* thing);
+    K_FreeRelay<K_EditorWindow, &K_EditorWindow::LetGoOf> keeper_{this};
     K_ToolPalette* mainPalette_ = nullptr;
     K_ToolPalette* shapePalette_ = nullptr;
     K_ToolPalette* returnPalette_ = nullptr;

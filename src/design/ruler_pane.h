@@ -209,15 +209,8 @@ private:
     bool snaps_ = false;
     // The guide list and the guides' records are freed by the settings and by undo steps, which
     // another window's edit may end: the ruler lets go of them first.
-    class Keeper final : public K_FreeListener {
-    public:
-        explicit Keeper(K_RulerPane* ruler) : ruler_(ruler) {}
-        void Freeing(const void* thing) override;
-
-    private:
-        K_RulerPane* ruler_;
-    };
-    Keeper keeper_{this};
+    void LetGoOf(const void* thing);
+    K_FreeRelay<K_RulerPane, &K_RulerPane::LetGoOf> keeper_{this};
 };
 
 // K_DepthRulerPane: the design window's ruler of the axis pointing out of its view, in a window

@@ -106,21 +106,20 @@ void K_RulerPane::ClearGuideMarks() {
     guideMarks_.clear();
 }
 
-void K_RulerPane::Keeper::Freeing(const void* thing) {
-    K_RulerPane& ruler = *ruler_;
-    ruler.drag_.LetGoOfRecord(thing);
-    if (thing == ruler.guideList_) {
-        ruler.guideList_ = nullptr;
-        ruler.ClearGuideMarks();
+void K_RulerPane::LetGoOf(const void* thing) {
+    drag_.LetGoOfRecord(thing);
+    if (thing == guideList_) {
+        guideList_ = nullptr;
+        ClearGuideMarks();
         return;
     }
-    auto& marks = ruler.guideMarks_;
+    auto& marks = guideMarks_;
     for (auto it = marks.begin(); it != marks.end();) {
         if ((*it)->Record() != thing) {
             ++it;
             continue;
         }
-        if (*it != ruler.drag_.Mark()) delete *it;
+        if (*it != drag_.Mark()) delete *it;
         it = marks.erase(it);
     }
 }

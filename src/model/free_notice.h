@@ -31,6 +31,18 @@ void TellFreeing(const void* thing);
 // tree and has told about itself already.  `holder` may be null (a part of no tree).
 void TellFreeingPartOfTree(const K_ModelHolder* holder, const void* part);
 
+// A listener that passes each notice to a member function of its owner: a window's or pane's
+// member, made with `this`.
+template <typename Owner, void (Owner::*LetGoOf)(const void*)>
+class K_FreeRelay final : public K_FreeListener {
+public:
+    explicit K_FreeRelay(Owner* owner) : owner_(owner) {}
+    void Freeing(const void* thing) override { (owner_->*LetGoOf)(thing); }
+
+private:
+    Owner* owner_;
+};
+
 // A listener that calls a function: for holders that are not classes of their own.
 template <typename Function>
 class K_FreeWatch final : public K_FreeListener {

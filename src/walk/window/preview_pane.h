@@ -95,15 +95,8 @@ protected:
     K_GlyphProjector* projector_ = nullptr;
     K_ModelObject* object_ = nullptr;
     // Lets go of the object shown when it, or its whole tree, is freed by another window.
-    class Keeper final : public K_FreeListener {
-    public:
-        explicit Keeper(K_PreviewPane* pane) : pane_(pane) {}
-        void Freeing(const void* thing) override;
-
-    private:
-        K_PreviewPane* pane_;
-    };
-    Keeper keeper_{this};
+    void LetGoOf(const void* thing);
+    K_FreeRelay<K_PreviewPane, &K_PreviewPane::LetGoOf> keeper_{this};
     IntPoint viewOrigin_;
     Fixed fitScale_ = kFixedOne;
     PreviewTrackball trackball_;

@@ -76,12 +76,12 @@ std::int32_t K_PreviewPane::MakePreviewBox(std::int32_t halfSize) {
     return 0;
 }
 
-void K_PreviewPane::Keeper::Freeing(const void* thing) {
-    K_ModelObject* shown = pane_->object_;
+void K_PreviewPane::LetGoOf(const void* thing) {
+    K_ModelObject* shown = object_;
     if (!shown || (thing != shown && thing != shown->Owner())) return;
     // Nothing is drawn until another object is set; the pane is not redrawn from a free.
-    pane_->object_ = nullptr;
-    if (pane_->projector_) pane_->projector_->SetObject(nullptr);
+    object_ = nullptr;
+    if (projector_) projector_->SetObject(nullptr);
 }
 
 void K_PreviewPane::SetObject(K_ModelObject* object) {
