@@ -39,6 +39,7 @@
 #include "core/file.h"
 #include "core/read_budget.h"
 #include "core/stream.h"
+#include "drawn_boxes.h"
 #include "math/fixed.h"
 #include "math/fixed_vector.h"
 #include "model/model_object.h"
@@ -296,25 +297,6 @@ bool Report(const char* what, const std::function<void(K_Document*)>& build) {
     const double processor = static_cast<double>(std::clock() - processorStart) / CLOCKS_PER_SEC;
     PrintLine(what, bytes.size(), objects, 1000.0 * seconds / reads, 1000.0 * processor / reads);
     return true;
-}
-
-// `count` boxes of 16 units drawn apart on a grid of 1,000 a row, each on the first layer.
-void AddBoxesApart(K_Document* document, std::int32_t count) {
-    K_ModelHolder* holder = document->Holder();
-    for (std::int32_t i = 0; i < count; ++i) {
-        K_ModelObject* box = holder->NewModelObject();
-        box->Init(holder);
-        K_Array* outline = NewArray(0, sizeof(FixedPoint2), 4);
-        for (const auto& [u, v] : {std::pair{0, 0}, {0, 16}, {16, 16}, {16, 0}}) {
-            const FixedPoint2 point{(u + 24 * (i % 1000)) * kFixedOne,
-                                    (v + 24 * (i / 1000)) * kFixedOne};
-            outline->Append(&point);
-        }
-        box->InitPrism(3, kFormFlat, outline, 16 * kFixedOne, 0);
-        outline->Destroy();
-        static_cast<K_ObjectNode*>(box)->SetLayer(document->LayerAt(0), 0);
-        document->World()->AddChild(box);
-    }
 }
 
 std::uint32_t Big32At(const Bytes& bytes, std::size_t at) {

@@ -27,6 +27,7 @@
 #include "core/read_budget.h"
 #include "core/result.h"
 #include "document_test_support.h"
+#include "drawn_boxes.h"
 #include "inflation_bombs.h"
 #include "math/fixed.h"
 #include "math/fixed_vector.h"
@@ -624,21 +625,7 @@ namespace {
 // saves them.
 Bytes DrawnBoxes(std::int32_t count) {
     DocumentPtr document = NewDocument();
-    K_ModelHolder* holder = document->Holder();
-    for (std::int32_t i = 0; i < count; ++i) {
-        K_ModelObject* box = holder->NewModelObject();
-        box->Init(holder);
-        K_Array* outline = NewArray(0, sizeof(FixedPoint2), 4);
-        for (const auto& [u, v] : {std::pair{0, 0}, {0, 16}, {16, 16}, {16, 0}}) {
-            const FixedPoint2 point{(u + 24 * (i % 1000)) * kFixedOne,
-                                    (v + 24 * (i / 1000)) * kFixedOne};
-            outline->Append(&point);
-        }
-        box->InitPrism(3, kFormFlat, outline, 16 * kFixedOne, 0);
-        outline->Destroy();
-        static_cast<K_ObjectNode*>(box)->SetLayer(document->LayerAt(0), 0);
-        document->World()->AddChild(box);
-    }
+    AddBoxesApart(document.get(), count);
     std::int32_t result = -1;
     Bytes bytes = WriteBytes([&](K_Stream* s) { return document->ReadWrite(s); }, &result);
     EXPECT_EQ(result, 0);
