@@ -157,7 +157,8 @@ K_ClipRegion* K_ClipRegion::Reset() {
             *owned = nullptr;
         }
     }
-    Init(0, sizeof(RegionSpan), mode_ ? 480 : 8);
+    // A rasteriser-mode region keeps its outline and edges, not spans: nothing to reserve.
+    Init(0, sizeof(RegionSpan), 8);
     bounded_ = 0;
     ResetBounds();
     empty_ = 0;

@@ -1,6 +1,7 @@
 #include "draw/device_points.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "draw/clip_region.h"
 
@@ -54,16 +55,26 @@ void Convert(std::int32_t count, bool forward, bool filter, PointOf point, const
     if (with.records) gVertexRecords->SetCount(0);
     if (with.texturePoints) gTexturePoints->SetCount(0);
     const std::int32_t lastRow = (with.height - 1) * 65536;
+    // Points alone are written straight into the block, sized for every corner at once.
+    const bool alone = !with.values && !with.records && !with.texturePoints;
+    IntPoint* direct = alone && count > 0 && gDevicePoints->SetCount(count) == kArrayOk
+                           ? static_cast<IntPoint*>(gDevicePoints->Data())
+                           : nullptr;
+    std::int32_t written = direct ? 0 : gDevicePoints->Count();
     IntPoint first, kept;
     for (std::int32_t k = 0; k < count; ++k) {
         const std::int32_t corner = forward ? k : count - 1 - k;
         IntPoint p;
         if (!point(corner, &p)) continue;
-        if (filter && gDevicePoints->Count() > 0 && p == kept) continue;
-        if (gDevicePoints->Count() == 0) first = p;
+        if (filter && written > 0 && p == kept) continue;
+        if (written == 0) first = p;
         kept = p;
         const IntPoint device = ToDevice(p);
-        gDevicePoints->Append(&device);
+        if (direct) {
+            direct[written++] = device;
+            continue;
+        }
+        if (gDevicePoints->Append(&device) >= 0) written = gDevicePoints->Count();
         if (with.values) {
             std::int32_t value = 0;
             with.values->Get(corner, &value);
@@ -84,6 +95,7 @@ void Convert(std::int32_t count, bool forward, bool filter, PointOf point, const
             }
         }
     }
+    if (direct) gDevicePoints->SetCount(written);
     const std::int32_t keptCount = gDevicePoints->Count();
     if (filter && keptCount > 1 && kept == first) {
         gDevicePoints->SetCount(keptCount - 1);
@@ -106,9 +118,28 @@ auto CentredPoints(const K_Array* points) {
         [points](std::int32_t corner, IntPoint* out) { return VertexPoint(points, corner, out); };
 }
 
+// Read from the arrays' blocks: every polygon of every frame passes here.
 auto IndexedPoints(const K_Array* vertices, const K_Array* indices) {
-    return [vertices, indices](std::int32_t corner, IntPoint* out) {
-        return VertexPoint(vertices, IndexAt(indices, corner), out);
+    const std::int32_t vertexCount = vertices ? vertices->Count() : 0;
+    const std::int32_t size = vertices ? vertices->ElementSize() : 0;
+    const auto* block =
+        vertexCount > 0 ? static_cast<const std::uint8_t*>(vertices->Data()) : nullptr;
+    const bool shorts = indices && indices->ElementSize() == 2 && indices->Count() > 0;
+    const auto* index = shorts ? static_cast<const std::int16_t*>(indices->Data()) : nullptr;
+    return [=](std::int32_t corner, IntPoint* out) {
+        if (!index) return VertexPoint(vertices, IndexAt(indices, corner), out);
+        const std::int32_t at = index[corner];
+        if (!block || at < 0 || at >= vertexCount) return false;
+        const std::uint8_t* element = block + static_cast<std::size_t>(at) * size;
+        if (size == kRecordSize) {
+            ProjectedVertex vertex;
+            std::memcpy(&vertex, element, sizeof vertex);
+            *out = IntPoint{vertex.x, vertex.y};
+            return true;
+        }
+        if (size != kPointSize) return false;
+        std::memcpy(out, element, sizeof *out);
+        return true;
     };
 }
 

@@ -388,6 +388,10 @@ void K_Camera::FitToBounds(std::int32_t width, std::int32_t height) {
 }
 
 K_Array* ScreenPolygon(const K_Array* records, const K_Array* indices, std::int32_t forward) {
+    // Indexed records go straight into the device points: no list of centred points between.
+    if (records && indices &&
+        records->ElementSize() == static_cast<std::int32_t>(sizeof(ProjectedVertex)))
+        return IndexedToDevicePoints(records, indices, forward);
     const std::int32_t count = indices ? indices->Count() : (records ? records->Count() : 0);
     K_Array* centred = NewArray(0, sizeof(IntPoint), 8);
     if (!centred || !records) {

@@ -12,6 +12,7 @@
 #include "draw/draw_state.h"
 #include "draw/hit_test.h"
 #include "draw/offscreen.h"
+#include "draw/paint_requests.h"
 #include "model/model_object.h"
 #include "model/surface.h"
 #include "model/walk_face.h"
@@ -93,6 +94,73 @@ bool HasFeatures(const K_Surface* surface, std::int32_t list, std::int32_t viewe
     if (!surface) return false;
     const K_Array* features = surface->FeatureList(list);
     return (features && features->Count() > 0) || surface->SideCounter(list, viewed) != 0;
+}
+
+// A bounded region's extent in whole device pixels, ends included; false when the region has
+// none to test against (unbounded, or covering nothing).
+struct PixelBounds {
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+    std::int32_t right = 0;
+    std::int32_t bottom = 0;
+};
+
+bool RegionPixelBounds(const K_ClipRegion* region, PixelBounds* out) {
+    if (!region || !region->bounded_) return false;
+    if (region->mode_) {
+        // The rasteriser's outline lies within its 16.16 box (smallest y, largest y, smallest x,
+        // largest x).
+        if (!region->outline_ || region->empty_) return false;
+        *out = {region->box_[2] >> 16, region->box_[0] >> 16, (region->box_[3] >> 16) + 1,
+                (region->box_[1] >> 16) + 1};
+        return true;
+    }
+    if (region->Count() == 0) return false;
+    const RegionSpan& first = region->Span(0);
+    *out = {first.x0, first.y0, first.x1, first.y0};
+    for (std::int32_t k = 1; k < region->Count(); ++k) {
+        const RegionSpan& span = region->Span(k);
+        out->left = std::min(out->left, span.x0);
+        out->right = std::max(out->right, span.x1);
+        out->top = std::min(out->top, span.y0);
+        out->bottom = std::max(out->bottom, span.y0);
+    }
+    return true;
+}
+
+// Whether a face of the node shows linked surfaces or features, which may lie beyond the
+// node's own outline on the screen.
+bool ShowsBeyondOwnOutline(const WalkNode* node) {
+    for (std::int32_t i = 0; i < node->FaceCount(); ++i) {
+        const K_Surface* surface = node->FaceAt(i)->Surface();
+        if (!surface) continue;
+        if (surface->Covering(0) || surface->Covering(1)) return true;
+        for (std::int32_t side = 0; side < 3; ++side) {
+            const K_Array* features = surface->FeatureList(side);
+            if ((features && features->Count() > 0) || surface->SideCounter(side, 0) != 0 ||
+                surface->SideCounter(side, 1) != 0)
+                return true;
+        }
+    }
+    return false;
+}
+
+// Whether drawing the node seen from outside would leave every pixel of the region as it is:
+// its screen bounds from this frame's projection, widened for rounding, lie wholly beside the
+// region, and it draws nothing beyond its own outline.
+bool DrawsNothingIn(const WalkNode* node, const PixelBounds& region) {
+    constexpr std::int32_t kMargin = 4;
+    if (node->screenMinimum[0] > node->screenMaximum[0] ||
+        node->screenMinimum[2] > node->screenMaximum[2])
+        return false;
+    const std::int32_t left = gDeviceCentre.h + node->screenMinimum[0] - kMargin;
+    const std::int32_t right = gDeviceCentre.h + node->screenMaximum[0] + kMargin;
+    const std::int32_t top = gDeviceCentre.v - node->screenMaximum[2] - kMargin;
+    const std::int32_t bottom = gDeviceCentre.v - node->screenMinimum[2] + kMargin;
+    if (right >= region.left && left <= region.right && bottom >= region.top &&
+        top <= region.bottom)
+        return false;
+    return !ShowsBeyondOwnOutline(node);
 }
 
 // The background: the view window filled with the world's colour (white with "White"), blended
@@ -212,12 +280,21 @@ void K_Camera::DrawObjectTree(WalkNode* node, K_ClipRegion* region, WalkNode* st
             node->drawnCount = 0;
         }
         if (list) {
+            // Children wholly beside a narrowed region are passed over (a see-through face
+            // redraws the world behind it through its own small outline), counted as drawn.  A
+            // test that records the paint requests sees every one, as painted or not.
+            PixelBounds bounds;
+            const bool passOver = Has(kWalkFillFaces) && !Has(kWalkMeasuring) && !gPaintRequests &&
+                                  RegionPixelBounds(target, &bounds);
             list->Lock();
             const std::int32_t count = rebuilt ? list->Count() : node->drawnCount;
             for (std::int32_t i = 0; i < count && i < list->Count(); ++i) {
                 auto* child = static_cast<WalkNode*>(list->PointerAt(i));
                 if (child == stop) break;
-                DrawNodeFaces(child, this, target, 0, tint);
+                if (passOver && DrawsNothingIn(child, bounds))
+                    CountNodeAndTestStop(child);
+                else
+                    DrawNodeFaces(child, this, target, 0, tint);
                 if (rebuilt) ++node->drawnCount;
             }
             list->Unlock();

@@ -49,6 +49,20 @@ std::size_t ColoursInFrame(const WalkPicture& picture) {
     return colours.size();
 }
 
+// A digest of every pixel of the frame (FNV-1a over the colour channels), so that two builds'
+// frames of the same scene can be compared from their figures.
+std::uint64_t FrameDigest(const WalkPicture& picture) {
+    std::uint64_t digest = 0xCBF29CE484222325ull;
+    for (std::int32_t y = 0; y < kHeight; ++y) {
+        for (std::int32_t x = 0; x < kWidth; ++x) {
+            const RgbColor c = picture.At(x, y);
+            for (const std::uint16_t channel : {c.red, c.green, c.blue})
+                digest = (digest ^ channel) * 0x100000001B3ull;
+        }
+    }
+    return digest;
+}
+
 // Runs whole frames until a second has passed and prints frames per second and ms per frame.
 template <class Step>
 void Report(const char* what, WalkPicture* picture, K_Camera* camera, Step step) {
@@ -201,8 +215,9 @@ bool MeasureSpread(std::int32_t count, bool clear) {
     start = Clock::now();
     picture.Render(camera, kClear);
     const double second = std::chrono::duration<double>(Clock::now() - start).count();
-    std::printf("spread of %5d %s boxes: first frame %10.1f ms, second %10.1f ms\n", count,
-                clear ? "clear" : "solid", 1000.0 * first, 1000.0 * second);
+    std::printf("spread of %5d %s boxes: first frame %10.1f ms, second %10.1f ms, digest %016llx\n",
+                count, clear ? "clear" : "solid", 1000.0 * first, 1000.0 * second,
+                static_cast<unsigned long long>(FrameDigest(picture)));
     const bool ok = ColoursInFrame(picture) > 1;
     camera->Dispose();
     holder->Dispose();
