@@ -53,11 +53,12 @@ HWND FindPopUpPane() {
 }
 
 // Inside the palette's modal loop: the pointer moves over grid cell (17, 7) with the button
-// held, then the button comes up there.
+// held, then the button comes up there.  Until the pop-up shows, the timer looks again at each
+// tick: a busy machine may run it before the pop-up's loop has put the palette up.
 void CALLBACK PickRedInThePalette(HWND, UINT, UINT_PTR timer, DWORD) {
-    KillTimer(nullptr, timer);
     HWND pane = FindPopUpPane();
     if (!pane) return;
+    KillTimer(nullptr, timer);
     gPopUpSeen = true;
     GetWindowRect(pane, &gPopUpRect);
     SendMessageA(pane, WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(148, 108));
@@ -107,15 +108,17 @@ TEST_F(ColorBarDisplay, TheBarIsGreyRoundItsColourAndLaidOutAsKindEight) {
 TEST_F(ColorBarDisplay, AHeldPressOpensThePaletteBesideTheBarAndAppliesThePick) {
     bar_->MouseDown(20, 12, 1);
     gScriptedTicks += 240;  // 15 ticks of 16 ms: not yet
-    SetTimer(nullptr, 0, 100, PickRedInThePalette);
+    const UINT_PTR early = SetTimer(nullptr, 0, 100, PickRedInThePalette);
     bar_->MouseMove(20, 12, 1, 1);
     gui::PumpUntil([] { return false; }, 300);
+    KillTimer(nullptr, early);
     EXPECT_FALSE(gPopUpSeen);
     EXPECT_TRUE(owner_.notices.empty());
 
     gScriptedTicks += 16;  // 16 ticks
-    SetTimer(nullptr, 0, 100, PickRedInThePalette);
+    const UINT_PTR picker = SetTimer(nullptr, 0, 100, PickRedInThePalette);
     bar_->MouseMove(20, 12, 1, 1);
+    KillTimer(nullptr, picker);
     ASSERT_TRUE(gPopUpSeen);
     const RECT bar = ClientOnScreen(BarWindow());
     // To the right of the bar: the pop-up window's own edge may reach over its last pixels.
