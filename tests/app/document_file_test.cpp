@@ -687,6 +687,52 @@ TEST_F(DocumentFileTest, ADocumentOpenWouldRefuseIsNotSaved) {
     ResetHeadlessMail();
 }
 
+// A document past the share of objects that File > Open reads is kept by no save either: Save
+// over its file, Save As to a new name and the mail's copy each read it back, refuse it with
+// Open's reason and leave the file, the frame and the document as they were; with an object
+// taken out it saves again.
+TEST_F(DocumentFileTest, ADocumentPastTheReadBoundIsNotSaved) {
+    TestFrame frame(NewDisk(folder_, "HOUSE.MZW"));
+    SaveHouse(frame);
+    AddBox(frame.FileDocument());
+    AddBox(frame.FileDocument());
+    K_ModelObject* world = frame.FileDocument()->World();
+    ReadLimits limits = K_ModelObject::ReadLimitsOfOneRead();
+    limits.objects = 2;
+    K_File* own = frame.FrameFile();
+    {
+        const K_ModelObject::ScopedReadLimits narrowed(limits);
+        for (const std::int32_t mode : {kSaveOver, kSaveAsNew, kSaveMail}) {
+            SCOPED_TRACE(mode);
+            ResetHeadlessAlerts();
+            ResetHeadlessMail();
+            if (mode == kSaveAsNew) QueueChosenFile(folder_.Path("NEW.MZW").c_str());
+            EXPECT_EQ(SaveDocumentAs(frame, mode), 1);
+            ASSERT_FALSE(HeadlessAlertTexts().empty());
+            const std::string name = mode == kSaveAsNew ? "NEW.MZW" : "HOUSE.MZW";
+            EXPECT_EQ(HeadlessAlertTexts().back().rfind(
+                          "\"" + name + "\" was not saved, as File > Open would refuse it.  ", 0),
+                      0u)
+                << HeadlessAlertTexts().back();
+            EXPECT_EQ(folder_.Read("HOUSE.MZW"), house_);
+            EXPECT_FALSE(folder_.Has("NEW.MZW"));
+            EXPECT_EQ(TmpFiles(folder_), std::vector<std::string>{});
+            EXPECT_TRUE(GetHeadlessMail().sent.empty());
+            EXPECT_EQ(frame.FrameFile(), own);
+            EXPECT_EQ(frame.Title(), "HOUSE.MZW");
+            EXPECT_EQ(frame.FrameUntitled(), 0);
+            EXPECT_EQ(frame.FileDocument()->IsModified(), 1);
+            EXPECT_EQ(world->ChildCount(), 3);
+        }
+        static_cast<K_ObjectNode*>(world->ChildAt(2))->DeleteFromParent();
+        ResetHeadlessAlerts();
+        EXPECT_EQ(SaveDocumentAs(frame, kSaveOver), 0);
+        EXPECT_EQ(HeadlessAlertTexts(), std::vector<std::string>{});
+    }
+    EXPECT_NE(folder_.Read("HOUSE.MZW"), house_);
+    ResetHeadlessMail();
+}
+
 namespace {
 
 // `count` four-sided segmented domes of radius 10 apart on a grid, as the design view draws
