@@ -20,6 +20,7 @@
 #include "core/object.h"
 #include "math/fixed.h"
 #include "math/int_types.h"
+#include "walk/behind_pixels.h"
 #include "walk/walk_node.h"
 
 class K_ClipRegion;
@@ -221,6 +222,9 @@ public:
     // (the opening face, and the tint of what lies in front).
     void DrawObjectTree(WalkNode* node, K_ClipRegion* region, WalkNode* stop, K_WalkFace* opening,
                         const WalkTint& tint);
+    // Keeps the pixels under the top level's child, when a face of it may show them.
+    void KeepWhatLiesBehind(const WalkNode* parent, const WalkNode* child,
+                            const PixelBounds& region);
     // Frame state shared with the node drawing.
     std::int32_t CountNodeAndTestStop(const WalkNode* node);
     bool FrameIncomplete() const { return incomplete_ != 0; }
@@ -237,6 +241,11 @@ public:
     };
     void RecordTrees(bool on) { recordTrees_ = on; }
     const std::vector<TreeRequest>& DrawnTrees() const { return drawnTrees_; }
+    // Whether a see-through face of the top level's child shows the pixels kept under the child
+    // (on unless a test compares it with drawing the world behind again).
+    void AllowKeepingPixelsBehind(bool on) { keepingAllowed_ = on; }
+    // How many node trees DrawObjectTree drew since the camera was made.
+    std::int64_t TreesDrawn() const { return treesDrawn_; }
     // How many points TransformVertices transformed since the camera was made.
     std::int64_t TransformedPoints() const { return transformedPoints_; }
 
@@ -290,6 +299,11 @@ private:
     IntRect drawingRect_;
     bool recordTrees_ = false;
     std::vector<TreeRequest> drawnTrees_;
+    // The top level's pixels under the see-through child it is drawing (camera_render.cpp).
+    bool keepingAllowed_ = true;
+    bool keepBehind_ = false;
+    BehindPixels behind_;
+    std::int64_t treesDrawn_ = 0;
     mutable std::int64_t transformedPoints_ = 0;
     friend std::int32_t DrawNodeVisibility(WalkNode* node, K_Camera* camera);
     friend K_Array* DrawNodeFaces(WalkNode* node, K_Camera* camera, K_ClipRegion* region,

@@ -18,6 +18,7 @@
 #include "model/walk_face.h"
 #include "textures/pict_texture_source.h"
 #include "textures/texture_record.h"
+#include "walk/behind_pixels.h"
 #include "walk/camera.h"
 #include "walk/depth_key.h"
 #include "walk/model_holder.h"
@@ -98,13 +99,6 @@ bool HasFeatures(const K_Surface* surface, std::int32_t list, std::int32_t viewe
 
 // A bounded region's extent in whole device pixels, ends included; false when the region has
 // none to test against (unbounded, or covering nothing).
-struct PixelBounds {
-    std::int32_t left = 0;
-    std::int32_t top = 0;
-    std::int32_t right = 0;
-    std::int32_t bottom = 0;
-};
-
 bool RegionPixelBounds(const K_ClipRegion* region, PixelBounds* out) {
     if (!region || !region->bounded_) return false;
     if (region->mode_) {
@@ -145,22 +139,38 @@ bool ShowsBeyondOwnOutline(const WalkNode* node) {
     return false;
 }
 
-// Whether drawing the node seen from outside would leave every pixel of the region as it is:
-// its screen bounds from this frame's projection, widened for rounding, lie wholly beside the
-// region, and it draws nothing beyond its own outline.
-bool DrawsNothingIn(const WalkNode* node, const PixelBounds& region) {
+// The node's screen bounds from this frame's projection in device pixels, widened for rounding;
+// false when it has none.
+bool NodePixelBounds(const WalkNode* node, PixelBounds* out) {
     constexpr std::int32_t kMargin = 4;
     if (node->screenMinimum[0] > node->screenMaximum[0] ||
         node->screenMinimum[2] > node->screenMaximum[2])
         return false;
-    const std::int32_t left = gDeviceCentre.h + node->screenMinimum[0] - kMargin;
-    const std::int32_t right = gDeviceCentre.h + node->screenMaximum[0] + kMargin;
-    const std::int32_t top = gDeviceCentre.v - node->screenMaximum[2] - kMargin;
-    const std::int32_t bottom = gDeviceCentre.v - node->screenMinimum[2] + kMargin;
-    if (right >= region.left && left <= region.right && bottom >= region.top &&
-        top <= region.bottom)
+    *out = {gDeviceCentre.h + node->screenMinimum[0] - kMargin,
+            gDeviceCentre.v - node->screenMaximum[2] - kMargin,
+            gDeviceCentre.h + node->screenMaximum[0] + kMargin,
+            gDeviceCentre.v - node->screenMinimum[2] + kMargin};
+    return true;
+}
+
+// Whether drawing the node seen from outside would leave every pixel of the region as it is:
+// its screen bounds lie wholly beside the region, and it draws nothing beyond its own outline.
+bool DrawsNothingIn(const WalkNode* node, const PixelBounds& region) {
+    PixelBounds own;
+    if (!NodePixelBounds(node, &own)) return false;
+    if (own.right >= region.left && own.left <= region.right && own.bottom >= region.top &&
+        own.top <= region.bottom)
         return false;
     return !ShowsBeyondOwnOutline(node);
+}
+
+// Whether a face of the node may show what lies behind it.
+bool HasSeeThroughFace(const WalkNode* node) {
+    for (std::int32_t i = 0; i < node->FaceCount(); ++i) {
+        const K_WalkFace* face = node->FaceAt(i);
+        if (!face->IsHidden() && face->Opacity() < kSolidOpacity) return true;
+    }
+    return false;
 }
 
 // The background: the view window filled with the world's colour (white with "White"), blended
@@ -213,7 +223,16 @@ std::int32_t K_Camera::RenderFrame(std::int32_t interruptible, std::int32_t) {
             sceneBounds_[3 + k] = -16383;
         }
     }
+    // What the top level has drawn is kept under each see-through child as it is drawn, for its
+    // faces to show instead of drawing the world behind them again: only with every face filled
+    // (a redrawn world then covers what was there), into pixels in memory, and not while the
+    // paint requests or hits are gathered, which must see every polygon.
+    keepBehind_ = keepingAllowed_ && Has(kWalkFillFaces) && !Has(kWalkMeasuring) &&
+                  !gPaintRequests && !gHitTestActive && region->mode_ != 0 &&
+                  BehindPixels::TargetKeepable();
     if (currentNode_) DrawObjectTree(currentNode_, region, nullptr, nullptr, none);
+    keepBehind_ = false;
+    behind_.Release();
     if (nearNodes_) {
         nearNodes_->Lock();
         for (std::int32_t i = 0; i < nearNodes_->Count(); ++i)
@@ -236,7 +255,12 @@ void K_Camera::DrawObjectTree(WalkNode* node, K_ClipRegion* region, WalkNode* st
         return;
     }
     if (!node || !node->object || gTreeNesting > kMaxTreeNesting) return;
+    // The world behind the child the top level is drawing, seen through one of its faces: the
+    // pixels kept before that child was drawn.
+    if (behind_.Holds(node, stop) && !opening && tint == WalkTint{} && behind_.PutBack(region))
+        return;
     ++gTreeNesting;
+    ++treesDrawn_;
     K_ClipRegion* narrowed = nullptr;
     bool visible = true;
     if (node->object->IsWorld()) {
@@ -286,15 +310,20 @@ void K_Camera::DrawObjectTree(WalkNode* node, K_ClipRegion* region, WalkNode* st
             PixelBounds bounds;
             const bool passOver = Has(kWalkFillFaces) && !Has(kWalkMeasuring) && !gPaintRequests &&
                                   RegionPixelBounds(target, &bounds);
+            const bool topLevel = keepBehind_ && node == currentNode_ && gTreeNesting == 1 &&
+                                  !stop && !opening && RegionPixelBounds(target, &bounds);
             list->Lock();
             const std::int32_t count = rebuilt ? list->Count() : node->drawnCount;
             for (std::int32_t i = 0; i < count && i < list->Count(); ++i) {
                 auto* child = static_cast<WalkNode*>(list->PointerAt(i));
                 if (child == stop) break;
-                if (passOver && DrawsNothingIn(child, bounds))
+                if (passOver && DrawsNothingIn(child, bounds)) {
                     CountNodeAndTestStop(child);
-                else
+                } else {
+                    if (topLevel) KeepWhatLiesBehind(node, child, bounds);
                     DrawNodeFaces(child, this, target, 0, tint);
+                    if (topLevel) behind_.Forget();
+                }
                 if (rebuilt) ++node->drawnCount;
             }
             list->Unlock();
@@ -302,6 +331,18 @@ void K_Camera::DrawObjectTree(WalkNode* node, K_ClipRegion* region, WalkNode* st
     }
     if (narrowed) narrowed->Dispose();
     --gTreeNesting;
+}
+
+void K_Camera::KeepWhatLiesBehind(const WalkNode* parent, const WalkNode* child,
+                                  const PixelBounds& region) {
+    PixelBounds own;
+    if (!SeenThisFrame(child, holder_ ? holder_->ChangeStamp() : 0) ||
+        !NodePixelBounds(child, &own) || ShowsBeyondOwnOutline(child) || !HasSeeThroughFace(child))
+        return;
+    const PixelBounds inside{std::max(own.left, region.left), std::max(own.top, region.top),
+                             std::min(own.right, region.right),
+                             std::min(own.bottom, region.bottom)};
+    behind_.Keep(parent, child, inside);
 }
 
 std::int32_t K_Camera::CountNodeAndTestStop(const WalkNode* node) {

@@ -48,8 +48,11 @@
 #include "textures/texture_manager.h"
 #include "ui/alert_headless.h"
 #include "ui/choose_file_headless.h"
+#include "walk/camera.h"
 #include "walk/model_holder.h"
+#include "walk/observer.h"
 #include "walk_level.h"
+#include "walk_picture.h"
 
 namespace {
 
@@ -460,6 +463,45 @@ bool ReportSaveOf(const char* what, K_Document* document) {
     return ok;
 }
 
+// The walk view's first frame of a document as it opens ("--walk FILE"): the document read, its
+// observer's frame drawn at 640 x 480 with the walk window's default render options (filled
+// faces and outlines, every opening shown), timed in processor and elapsed time, with a digest
+// of its pixels (FNV-1a over the channels) so that two builds' frames can be compared.
+int WalkFirstFrame(const char* path, const char* picturePath) {
+    std::ifstream file(path, std::ios::binary);
+    const Bytes bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    K_Document* document = NewDocument();
+    if (!document) return 1;
+    K_Stream* stream = StreamToRead(bytes);
+    const std::int32_t result = document->ReadWrite(stream);
+    stream->Destroy();
+    K_Observer* camera = document->Observer();
+    if (camera) camera->AttachModel();
+    WalkPicture picture;
+    if (result != 0 || !camera || picture.Start(640, 480) != 0) {
+        std::printf("%s: not read (%d)\n", path, result);
+        document->Free();
+        return 1;
+    }
+    picture.FitCamera(camera);
+    camera->SetRenderFlags(kWalkFillFaces | kWalkDrawOutlines | kWalkTextures | kWalkSmoothShading |
+                           kWalkSeeIn | kWalkSeeOut | kWalkSeeThrough | kWalkUnshaded |
+                           kWalkDithering);
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    const std::clock_t processorStart = std::clock();
+    picture.Render(camera, RgbColor{0x3333, 0x3333, 0x6666});
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double processor = static_cast<double>(std::clock() - processorStart) / CLOCKS_PER_SEC;
+    std::printf("%s: first walk frame %10.1f ms %10.1f ms processor, digest %016llx\n", path,
+                1000.0 * seconds, 1000.0 * processor,
+                static_cast<unsigned long long>(picture.Digest()));
+    const bool written = !picturePath || picture.WritePng(picturePath);
+    picture.Stop();
+    document->Free();
+    return written ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -467,6 +509,8 @@ int main(int argc, char** argv) {
     gTextureManager->Init();
     // "--cold LABEL FILE": the fresh run of a cold read.
     if (argc == 4 && std::string(argv[1]) == "--cold") return ReadCold(argv[2], argv[3]);
+    if ((argc == 3 || argc == 4) && std::string(argv[1]) == "--walk")
+        return WalkFirstFrame(argv[2], argc == 4 ? argv[3] : nullptr);
     // An argument reads only the documents whose label holds it.
     const std::string only = argc > 1 ? argv[1] : "";
     const auto wanted = [&only](const char* what) {

@@ -9,9 +9,10 @@
 // first frame of piles of 1,000 to 12,000 overlapping boxes, where every box touches every other
 // and the painter's order of the visible boxes is refined by their contacts.  A benchmark, not a
 // test: run it through the bench_walk target (scripts/bench), or give the program a number of
-// boxes to time only the first frame of that pile, or "spread N [clear]" to time the first frames
+// boxes to time only the first frame of that pile, "spread N [clear]" to time the first frames
 // of N unit boxes spread over the floor, solid or clear (a clear box shows what lies behind each
-// of its faces through it, and the frame's cost grows far faster than the boxes: keep N small).
+// of its faces through it), or "row N" to time the first frame of N clear boxes in a row seen end
+// on.
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -47,20 +48,6 @@ std::size_t ColoursInFrame(const WalkPicture& picture) {
         }
     }
     return colours.size();
-}
-
-// A digest of every pixel of the frame (FNV-1a over the colour channels), so that two builds'
-// frames of the same scene can be compared from their figures.
-std::uint64_t FrameDigest(const WalkPicture& picture) {
-    std::uint64_t digest = 0xCBF29CE484222325ull;
-    for (std::int32_t y = 0; y < kHeight; ++y) {
-        for (std::int32_t x = 0; x < kWidth; ++x) {
-            const RgbColor c = picture.At(x, y);
-            for (const std::uint16_t channel : {c.red, c.green, c.blue})
-                digest = (digest ^ channel) * 0x100000001B3ull;
-        }
-    }
-    return digest;
 }
 
 // Runs whole frames until a second has passed and prints frames per second and ms per frame.
@@ -177,6 +164,25 @@ bool MeasurePile(std::int32_t count) {
     return ok;
 }
 
+Fixed Units(double value) {
+    return static_cast<Fixed>(value * 65536.0);
+}
+
+// A box of a unit's side in the world, its corner at (x, y, z) units.
+K_ModelObject* AddUnitBox(K_ModelHolder* holder, double x, double y, double z) {
+    K_ModelObject* box = holder->NewModelObject();
+    box->Init(holder);
+    K_Array* outline = NewArray(0, sizeof(FixedPoint2), 4);
+    for (const FixedPoint2 p : {FixedPoint2{0, 0}, FixedPoint2{0, Units(1)},
+                                FixedPoint2{Units(1), Units(1)}, FixedPoint2{Units(1), 0}})
+        outline->Append(&p);
+    box->InitPrism(3, 1, outline, Units(1), 0);
+    outline->Destroy();
+    box->SetPosition(Units(x), Units(y), Units(z));
+    holder->Model()->AddChild(box);
+    return box;
+}
+
 // `count` boxes of a unit's side on the floor, in rows of 1,000 three units apart, as a large
 // imported level of small parts stands: the first frame and a second with the eye unmoved.  Clear
 // boxes (opacity 0, as a document that gives its objects no colour reads) show what lies behind
@@ -185,20 +191,9 @@ bool MeasureSpread(std::int32_t count, bool clear) {
     WalkPicture picture;
     auto* holder = new K_ModelHolder;
     if (picture.Start(kWidth, kHeight) != 0 || holder->Init(nullptr) != 0) return false;
-    const auto units = [](double value) { return static_cast<Fixed>(value * 65536.0); };
-    K_ModelObject* world = holder->Model();
     for (std::int32_t k = 0; k < count; ++k) {
-        K_ModelObject* box = holder->NewModelObject();
-        box->Init(holder);
-        K_Array* outline = NewArray(0, sizeof(FixedPoint2), 4);
-        for (const FixedPoint2 p : {FixedPoint2{0, 0}, FixedPoint2{0, units(1)},
-                                    FixedPoint2{units(1), units(1)}, FixedPoint2{units(1), 0}})
-            outline->Append(&p);
-        box->InitPrism(3, 1, outline, units(1), 0);
-        outline->Destroy();
-        box->SetPosition(units(k % 1000 * 3), units(k / 1000 * 3), 0);
+        K_ModelObject* box = AddUnitBox(holder, k % 1000 * 3, k / 1000 * 3, 0);
         if (clear) box->SetColour(box->GetColour(0), 0, 1);
-        world->AddChild(box);
     }
     auto* camera = new K_Camera;
     camera->Init(holder);
@@ -217,8 +212,41 @@ bool MeasureSpread(std::int32_t count, bool clear) {
     const double second = std::chrono::duration<double>(Clock::now() - start).count();
     std::printf("spread of %5d %s boxes: first frame %10.1f ms, second %10.1f ms, digest %016llx\n",
                 count, clear ? "clear" : "solid", 1000.0 * first, 1000.0 * second,
-                static_cast<unsigned long long>(FrameDigest(picture)));
+                static_cast<unsigned long long>(picture.Digest()));
     const bool ok = ColoursInFrame(picture) > 1;
+    camera->Dispose();
+    holder->Dispose();
+    return ok;
+}
+
+// `count` clear unit boxes in a row three units apart, seen end on from in front of the first:
+// each box is seen through the clear faces of every box in front of it.
+bool MeasureRow(std::int32_t count) {
+    WalkPicture picture;
+    auto* holder = new K_ModelHolder;
+    if (picture.Start(kWidth, kHeight) != 0 || holder->Init(nullptr) != 0) return false;
+    for (std::int32_t k = 0; k < count; ++k) {
+        const auto channel = [k](std::int32_t shift) {
+            return static_cast<std::uint16_t>(0x4000 + ((k * 0x9E37) >> shift & 0xBFFF));
+        };
+        AddUnitBox(holder, k * 3, -0.5, -0.5)
+            ->SetColour(RgbColor{channel(0), channel(3), channel(6)}, 0, 1);
+    }
+    auto* camera = new K_Camera;
+    camera->Init(holder);
+    picture.FitCamera(camera);
+    camera->SetLens(15, 35);
+    camera->SetRenderFlags(kWalkFillFaces | kWalkDrawOutlines | kWalkSeeIn | kWalkSeeOut |
+                           kWalkSeeThrough);
+    camera->SetPosition(-5, 0, 0);
+    camera->SetAngles(0, 0, 192);
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    picture.Render(camera, kClear);
+    const double first = std::chrono::duration<double>(Clock::now() - start).count();
+    std::printf("row of %5d clear boxes end on: first frame %10.1f ms, digest %016llx\n", count,
+                1000.0 * first, static_cast<unsigned long long>(picture.Digest()));
+    const bool ok = ColoursInFrame(picture) > 2;
     camera->Dispose();
     holder->Dispose();
     return ok;
@@ -227,6 +255,7 @@ bool MeasureSpread(std::int32_t count, bool clear) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    if (argc > 2 && std::string(argv[1]) == "row") return MeasureRow(std::atoi(argv[2])) ? 0 : 1;
     if (argc > 2 && std::string(argv[1]) == "spread")
         return MeasureSpread(std::atoi(argv[2]), argc > 3 && std::string(argv[3]) == "clear") ? 0
                                                                                               : 1;

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <set>
+#include <tuple>
 #include <vector>
 
 #include "../model/model_test_support.h"
@@ -79,10 +81,63 @@ TEST(WalkFrameDigestTest, TheGeneratedLevelDrawsTheSamePolygonsInEveryBuild) {
     ShutdownClipScratch();
 }
 
+// Small boxes of a unit's side and `height`, coloured by their number, with the opacity given.
+void AddBox(K_ModelHolder* holder, std::int32_t k, double x, double y, double z, double height,
+            std::uint16_t opacity) {
+    const auto units = [](double value) { return static_cast<Fixed>(value * 65536.0); };
+    K_ModelObject* box = holder->NewModelObject();
+    box->Init(holder);
+    K_Array* outline = NewArray(0, sizeof(FixedPoint2), 4);
+    for (const FixedPoint2 p : {FixedPoint2{0, 0}, FixedPoint2{0, units(1)},
+                                FixedPoint2{units(1), units(1)}, FixedPoint2{units(1), 0}})
+        outline->Append(&p);
+    box->InitPrism(3, 1, outline, units(height), 0);
+    outline->Destroy();
+    box->SetPosition(units(x), units(y), units(z));
+    const auto channel = [k](std::int32_t shift) {
+        return static_cast<std::uint16_t>(0x4000 + ((k * 0x9E37) >> shift & 0xBFFF));
+    };
+    box->SetColour(RgbColor{channel(0), channel(3), channel(6)}, opacity, 1);
+    holder->Model()->AddChild(box);
+}
+
+// Rows of 60 boxes of three heights, solid, half clear and clear.
+void AddRowsOfBoxes(K_ModelHolder* holder) {
+    for (std::int32_t k = 0; k < 60; ++k) {
+        const std::uint16_t opacity = k % 5 == 0 ? 0xFFFF : (k % 5 == 1 ? 0x8000 : 0);
+        AddBox(holder, k, k % 12 * 3 + k % 2, k / 12 * 3, k % 4, 1 + k % 3, opacity);
+    }
+}
+
+constexpr std::uint32_t kSeeEverything =
+    kWalkFillFaces | kWalkDrawOutlines | kWalkSeeIn | kWalkSeeOut | kWalkSeeThrough;
+
+std::vector<RgbColor> PicturePixels(const WalkPicture& picture) {
+    std::vector<RgbColor> pixels;
+    for (std::int32_t y = 0; y < picture.Height(); ++y)
+        for (std::int32_t x = 0; x < picture.Width(); ++x)
+            pixels.push_back(picture.At(x, y));
+    return pixels;
+}
+
+std::size_t DistinctColours(const std::vector<RgbColor>& pixels) {
+    std::set<std::tuple<std::uint16_t, std::uint16_t, std::uint16_t>> colours;
+    for (const RgbColor& c : pixels)
+        colours.insert({c.red, c.green, c.blue});
+    return colours.size();
+}
+
+std::int32_t PixelsApart(const std::vector<RgbColor>& a, const std::vector<RgbColor>& b) {
+    std::int32_t apart = 0;
+    for (std::size_t k = 0; k < a.size() && k < b.size(); ++k)
+        if (!(a[k] == b[k])) ++apart;
+    return apart;
+}
+
 // Rows of small boxes of three heights, solid, half clear and clear (each clear face shows the
-// world behind it through its own outline, nested many deep), rendered whole through the
-// rasteriser: every pixel of each view is pinned, so that a shortcut of the nested drawing that
-// leaves out what it should not, or draws what it should not, changes a digest.
+// world behind it through its own outline), rendered whole through the rasteriser: every pixel
+// of each view is pinned, so that a shortcut of the drawing behind clear faces that leaves out
+// what it should not, or draws what it should not, changes a digest.
 TEST(WalkFrameDigestTest, SeeThroughBoxesShowTheSamePixelsInEveryBuild) {
     constexpr std::int32_t kWide = 640;
     constexpr std::int32_t kHigh = 480;
@@ -90,24 +145,7 @@ TEST(WalkFrameDigestTest, SeeThroughBoxesShowTheSamePixelsInEveryBuild) {
     ASSERT_EQ(picture.Start(kWide, kHigh), 0);
     auto* holder = new K_ModelHolder;
     ASSERT_EQ(holder->Init(nullptr), 0);
-    const auto units = [](double value) { return static_cast<Fixed>(value * 65536.0); };
-    for (std::int32_t k = 0; k < 60; ++k) {
-        K_ModelObject* box = holder->NewModelObject();
-        box->Init(holder);
-        K_Array* outline = NewArray(0, sizeof(FixedPoint2), 4);
-        for (const FixedPoint2 p : {FixedPoint2{0, 0}, FixedPoint2{0, units(1)},
-                                    FixedPoint2{units(1), units(1)}, FixedPoint2{units(1), 0}})
-            outline->Append(&p);
-        box->InitPrism(3, 1, outline, units(1 + k % 3), 0);
-        outline->Destroy();
-        box->SetPosition(units(k % 12 * 3 + k % 2), units(k / 12 * 3), units(k % 4));
-        const auto channel = [k](std::int32_t shift) {
-            return static_cast<std::uint16_t>(0x4000 + ((k * 0x9E37) >> shift & 0xBFFF));
-        };
-        const std::uint16_t opacity = k % 5 == 0 ? 0xFFFF : (k % 5 == 1 ? 0x8000 : 0);
-        box->SetColour(RgbColor{channel(0), channel(3), channel(6)}, opacity, 1);
-        holder->Model()->AddChild(box);
-    }
+    AddRowsOfBoxes(holder);
     auto* camera = new K_Camera;
     camera->Init(holder);
     picture.FitCamera(camera);
@@ -119,31 +157,89 @@ TEST(WalkFrameDigestTest, SeeThroughBoxesShowTheSamePixelsInEveryBuild) {
         std::uint64_t digest;
     };
     const View views[] = {
-        {40, 30, 25, 96, 248, 0, 0x44d043cf71d02222ull},
-        {10, -12, 6, 224, 8, 0, 0x7b07396644262574ull},
-        {-30, -30, 20, 192, 248, 0, 0x2dead125e3ed4b81ull},
-        {-5, -8, 3, 224, 248, 0, 0x3179f0c3956d9bbdull},
-        {40, 30, 25, 96, 248, kWalkBlendedTranslucency, 0xe7ab74e20ba6acc3ull},
+        {40, 30, 25, 96, 248, 0, 0xc4b8e343e674093cull},
+        {10, -12, 6, 224, 8, 0, 0x64f3db8f9b074e75ull},
+        {-30, -30, 20, 192, 248, 0, 0xbdf88f1489eb457eull},
+        {-5, -8, 3, 224, 248, 0, 0xf5edee679933a745ull},
+        {40, 30, 25, 96, 248, kWalkBlendedTranslucency, 0x27ed664e0b965977ull},
     };
     for (const View& v : views) {
-        camera->SetRenderFlags(kWalkFillFaces | kWalkDrawOutlines | kWalkSeeIn | kWalkSeeOut |
-                               kWalkSeeThrough | v.extra);
+        camera->SetRenderFlags(kSeeEverything | v.extra);
         camera->SetPosition(v.x, v.y, v.z);
         camera->SetAngles(0, v.pitch, v.yaw);
         picture.Render(camera, RgbColor{0x3333, 0x3333, 0x6666});
-        std::uint64_t digest = 0xCBF29CE484222325ull;
-        for (std::int32_t y = 0; y < kHigh; ++y) {
-            for (std::int32_t x = 0; x < kWide; ++x) {
-                const RgbColor c = picture.At(x, y);
-                for (const std::uint16_t channel : {c.red, c.green, c.blue})
-                    digest = (digest ^ channel) * 0x100000001B3ull;
-            }
-        }
+        const std::uint64_t digest = picture.Digest();
         EXPECT_EQ(digest, v.digest) << std::hex << digest << std::dec << " from " << v.x << ","
                                     << v.y << "," << v.z << " yaw " << v.yaw;
     }
     camera->Dispose();
     holder->Dispose();
+}
+
+// A clear face of a box the frame draws shows what the frame drew before the box, kept under
+// it, instead of drawing the world behind it again: a row of clear boxes seen end on draws each
+// box once, where drawing the world again behind each face drew it twice as often for each box
+// in front.  The pictures are those of drawing it all again, but for a few pixels along the
+// clipped outlines, where the two round apart.  At both depths of the view's bitmap.
+TEST(WalkFrameDigestTest, ClearFacesShowTheWorldBehindWithoutDrawingItAgain) {
+    constexpr std::int32_t kRow = 12;
+    struct Scene {
+        const char* name;
+        bool row;
+        std::int16_t x, y, z;
+        std::int32_t yaw, pitch;
+        std::uint32_t extra;
+    };
+    const Scene scenes[] = {
+        {"row end on", true, -5, 0, 0, 192, 0, 0},
+        {"row end on, blended", true, -5, 0, 0, 192, 0, kWalkBlendedTranslucency},
+        {"rows from above", false, 40, 30, 25, 96, 248, 0},
+        {"rows from within", false, 10, -12, 6, 224, 8, 0},
+        {"rows from a corner", false, -5, -8, 3, 224, 248, 0},
+        {"rows blended", false, 40, 30, 25, 96, 248, kWalkBlendedTranslucency},
+    };
+    for (const std::int32_t depth : {8, 32}) {
+        for (const Scene& scene : scenes) {
+            SCOPED_TRACE(testing::Message() << scene.name << ", " << depth << "-bit");
+            WalkPicture picture;
+            ASSERT_EQ(picture.Start(640, 480, depth), 0);
+            auto* holder = new K_ModelHolder;
+            ASSERT_EQ(holder->Init(nullptr), 0);
+            if (scene.row) {
+                for (std::int32_t k = 0; k < kRow; ++k)
+                    AddBox(holder, k, 3.0 * k, -0.5, -0.5, 1, 0);
+            } else {
+                AddRowsOfBoxes(holder);
+            }
+            auto* camera = new K_Camera;
+            camera->Init(holder);
+            picture.FitCamera(camera);
+            camera->SetLens(15, 35);
+            camera->SetRenderFlags(kSeeEverything | scene.extra);
+            camera->SetPosition(scene.x, scene.y, scene.z);
+            camera->SetAngles(0, scene.pitch, scene.yaw);
+            camera->AllowKeepingPixelsBehind(false);
+            std::int64_t trees = camera->TreesDrawn();
+            picture.Render(camera, RgbColor{0x3333, 0x3333, 0x6666});
+            const std::int64_t treesAgain = camera->TreesDrawn() - trees;
+            const std::vector<RgbColor> drawnAgain = PicturePixels(picture);
+            camera->AllowKeepingPixelsBehind(true);
+            trees = camera->TreesDrawn();
+            picture.Render(camera, RgbColor{0x3333, 0x3333, 0x6666});
+            const std::int64_t treesKept = camera->TreesDrawn() - trees;
+            const std::vector<RgbColor> kept = PicturePixels(picture);
+            EXPECT_GT(DistinctColours(kept), 3u);
+            EXPECT_LE(PixelsApart(kept, drawnAgain), 40);
+            if (scene.row && !scene.extra) {
+                EXPECT_LE(treesKept, kRow + 1);
+                EXPECT_GT(treesAgain, 1000) << treesAgain;
+            } else {
+                EXPECT_LE(treesKept, treesAgain);
+            }
+            camera->Dispose();
+            holder->Dispose();
+        }
+    }
 }
 
 }  // namespace

@@ -180,6 +180,18 @@ void WalkPicture::Render(K_Camera* camera, const RgbColor& colour) {
     camera->RenderFrame(0, 0);
 }
 
+std::uint64_t WalkPicture::Digest() const {
+    std::uint64_t digest = 0xCBF29CE484222325ull;
+    for (std::int32_t y = 0; y < height_; ++y) {
+        for (std::int32_t x = 0; x < width_; ++x) {
+            const RgbColor c = At(x, y);
+            for (const std::uint16_t channel : {c.red, c.green, c.blue})
+                digest = (digest ^ channel) * 0x100000001B3ull;
+        }
+    }
+    return digest;
+}
+
 RgbColor WalkPicture::At(std::int32_t x, std::int32_t y) const {
     return buffer_->GetPixel(x, y);
 }

@@ -36,6 +36,9 @@ public:
     void Render(K_Camera* camera, const RgbColor& colour);
 
     RgbColor At(std::int32_t x, std::int32_t y) const;
+    // A digest of every pixel (FNV-1a over the colour channels, row by row), so that two builds'
+    // frames of the same scene can be compared from their figures.
+    std::uint64_t Digest() const;
     K_MemoryOffscreen* Buffer() const { return buffer_; }
     std::int32_t Width() const { return width_; }
     std::int32_t Height() const { return height_; }

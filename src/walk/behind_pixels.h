@@ -1,0 +1,56 @@
+// BehindPixels: the pixels of the frame under one node, kept from the moment before the frame's
+// top level draws it.  A see-through face of that node shows the world behind it: everything the
+// top level drew before the node, which is exactly what those pixels hold.  Putting them back
+// through the face's clip region takes the place of drawing that world again, nested once for
+// every see-through face in line (a row of clear boxes seen end on costs twice as much for each
+// box added).  Only pixels the software rasteriser addresses in memory can be kept.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+class K_ClipRegion;
+struct WalkNode;
+
+// A rectangle of device pixels, ends included.
+struct PixelBounds {
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+    std::int32_t right = 0;
+    std::int32_t bottom = 0;
+};
+
+class BehindPixels {
+public:
+    // Whether the rasteriser's target holds its pixels in memory in a format whose pixels can be
+    // copied a whole number of bytes at a time.
+    static bool TargetKeepable();
+
+    // Keeps the target's pixels inside `bounds` (clamped to the target) as what lies behind
+    // `node`, a child of `parent`; false, keeping nothing, when there is no room or nothing of
+    // the rectangle is on the target.
+    bool Keep(const WalkNode* parent, const WalkNode* node, const PixelBounds& bounds);
+    // Whether the kept pixels are those behind `node` among the children of `parent`.
+    bool Holds(const WalkNode* parent, const WalkNode* node) const {
+        return node_ && node_ == node && parent_ == parent;
+    }
+    // Puts the kept pixels back inside the rasteriser-mode region; false, changing nothing,
+    // when the region reaches beyond the kept rectangle or is not a rasteriser outline.
+    bool PutBack(const K_ClipRegion* region) const;
+    void Forget() { parent_ = node_ = nullptr; }
+    // Forgets the pixels and gives their memory back.
+    void Release();
+
+private:
+    // Whether the rasteriser still draws into the target whose pixels were kept.
+    bool SameTarget() const;
+
+    const WalkNode* parent_ = nullptr;
+    const WalkNode* node_ = nullptr;
+    PixelBounds kept_;
+    std::int32_t pixelBytes_ = 0;
+    std::uint8_t** rows_ = nullptr;  // the target's row table when the pixels were kept
+    std::int32_t width_ = 0;
+    std::int32_t height_ = 0;
+    std::vector<std::uint8_t> pixels_;
+};
