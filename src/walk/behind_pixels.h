@@ -1,9 +1,10 @@
-// BehindPixels: the pixels of the frame under one node, kept from the moment before the frame's
-// top level draws it.  A see-through face of that node shows the world behind it: everything the
-// top level drew before the node, which is exactly what those pixels hold.  Putting them back
-// through the face's clip region takes the place of drawing that world again, nested once for
-// every see-through face in line (a row of clear boxes seen end on costs twice as much for each
-// box added).  Only pixels the software rasteriser addresses in memory can be kept.
+// BehindPixels: the pixels of the frame under one child of the world, kept from the moment before
+// a drawing of the world draws that child.  A see-through face of the child shows the world behind
+// it: the world's background and every child drawn before this one, which is exactly what those
+// pixels hold.  Putting them back through the face's clip region takes the place of drawing that
+// world again, nested once for every see-through face in line (a row of clear boxes seen end on
+// cost twice as much for each box added).  Only pixels the software rasteriser writes through its
+// row table can be kept.
 #pragma once
 
 #include <cstdint>

@@ -222,9 +222,14 @@ public:
     // (the opening face, and the tint of what lies in front).
     void DrawObjectTree(WalkNode* node, K_ClipRegion* region, WalkNode* stop, K_WalkFace* opening,
                         const WalkTint& tint);
-    // Keeps the pixels under the top level's child, when a face of it may show them.
-    void KeepWhatLiesBehind(const WalkNode* parent, const WalkNode* child,
+    // Keeps the pixels under a child of the world being drawn, when a face of it may show them;
+    // false when nothing was kept.
+    bool KeepWhatLiesBehind(const WalkNode* world, const WalkNode* child, const WalkTint& tint,
                             const PixelBounds& region);
+    // Puts back the pixels kept under `stop` among the world's children drawn under the tint;
+    // false when none are kept or the region reaches beyond them.
+    bool PutBackWhatLiesBehind(const WalkNode* world, const WalkNode* stop, const WalkTint& tint,
+                               const K_ClipRegion* region);
     // Frame state shared with the node drawing.
     std::int32_t CountNodeAndTestStop(const WalkNode* node);
     bool FrameIncomplete() const { return incomplete_ != 0; }
@@ -302,7 +307,14 @@ private:
     // The top level's pixels under the see-through child it is drawing (camera_render.cpp).
     bool keepingAllowed_ = true;
     bool keepBehind_ = false;
-    BehindPixels behind_;
+    // The pixels kept under the child each world drawing under way is drawing, outermost first,
+    // with the tint the world is drawn under (camera_render.cpp).
+    struct KeptBehind {
+        BehindPixels pixels;
+        WalkTint tint;
+    };
+    std::vector<KeptBehind> behind_;
+    std::size_t behindDepth_ = 0;
     std::int64_t treesDrawn_ = 0;
     mutable std::int64_t transformedPoints_ = 0;
     friend std::int32_t DrawNodeVisibility(WalkNode* node, K_Camera* camera);

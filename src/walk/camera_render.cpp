@@ -223,16 +223,15 @@ std::int32_t K_Camera::RenderFrame(std::int32_t interruptible, std::int32_t) {
             sceneBounds_[3 + k] = -16383;
         }
     }
-    // What the top level has drawn is kept under each see-through child as it is drawn, for its
-    // faces to show instead of drawing the world behind them again: only with every face filled
-    // (a redrawn world then covers what was there), into pixels in memory, and not while the
-    // paint requests or hits are gathered, which must see every polygon.
+    // What a drawing of the world has drawn is kept under each see-through child as it is drawn,
+    // for its faces to show instead of drawing the world behind them again: only with every face
+    // filled (the world's background then covers the whole region first), into pixels in
+    // memory, and not while the paint requests or hits are gathered, which must see every
+    // polygon.
     keepBehind_ = keepingAllowed_ && Has(kWalkFillFaces) && !Has(kWalkMeasuring) &&
-                  !gPaintRequests && !gHitTestActive && region->mode_ != 0 &&
-                  BehindPixels::TargetKeepable();
+                  !gPaintRequests && !gHitTestActive && region->mode_ != 0 && corners_ &&
+                  corners_->Count() >= 3 && BehindPixels::TargetKeepable();
     if (currentNode_) DrawObjectTree(currentNode_, region, nullptr, nullptr, none);
-    keepBehind_ = false;
-    behind_.Release();
     if (nearNodes_) {
         nearNodes_->Lock();
         for (std::int32_t i = 0; i < nearNodes_->Count(); ++i)
@@ -240,6 +239,10 @@ std::int32_t K_Camera::RenderFrame(std::int32_t interruptible, std::int32_t) {
                            nullptr, none);
         nearNodes_->Unlock();
     }
+    keepBehind_ = false;
+    behindDepth_ = 0;
+    for (KeptBehind& kept : behind_)
+        kept.pixels.Release();
     if (Has(kWalkDithering)) SetFillPattern(1);
     if (frame) frame->Dispose();
     reset->Dispose();
@@ -255,10 +258,9 @@ void K_Camera::DrawObjectTree(WalkNode* node, K_ClipRegion* region, WalkNode* st
         return;
     }
     if (!node || !node->object || gTreeNesting > kMaxTreeNesting) return;
-    // The world behind the child the top level is drawing, seen through one of its faces: the
-    // pixels kept before that child was drawn.
-    if (behind_.Holds(node, stop) && !opening && tint == WalkTint{} && behind_.PutBack(region))
-        return;
+    // The world behind a child the world's drawing is drawing, seen through one of the child's
+    // faces: the pixels kept before that child was drawn.
+    if (!opening && stop && PutBackWhatLiesBehind(node, stop, tint, region)) return;
     ++gTreeNesting;
     ++treesDrawn_;
     K_ClipRegion* narrowed = nullptr;
@@ -310,8 +312,9 @@ void K_Camera::DrawObjectTree(WalkNode* node, K_ClipRegion* region, WalkNode* st
             PixelBounds bounds;
             const bool passOver = Has(kWalkFillFaces) && !Has(kWalkMeasuring) && !gPaintRequests &&
                                   RegionPixelBounds(target, &bounds);
-            const bool topLevel = keepBehind_ && node == currentNode_ && gTreeNesting == 1 &&
-                                  !stop && !opening && RegionPixelBounds(target, &bounds);
+            // The world's background covered the whole region before its children.
+            const bool keeps = keepBehind_ && node->object->IsWorld() && target == region &&
+                               RegionPixelBounds(target, &bounds);
             list->Lock();
             const std::int32_t count = rebuilt ? list->Count() : node->drawnCount;
             for (std::int32_t i = 0; i < count && i < list->Count(); ++i) {
@@ -320,9 +323,9 @@ void K_Camera::DrawObjectTree(WalkNode* node, K_ClipRegion* region, WalkNode* st
                 if (passOver && DrawsNothingIn(child, bounds)) {
                     CountNodeAndTestStop(child);
                 } else {
-                    if (topLevel) KeepWhatLiesBehind(node, child, bounds);
+                    const bool kept = keeps && KeepWhatLiesBehind(node, child, tint, bounds);
                     DrawNodeFaces(child, this, target, 0, tint);
-                    if (topLevel) behind_.Forget();
+                    if (kept) behind_[--behindDepth_].pixels.Forget();
                 }
                 if (rebuilt) ++node->drawnCount;
             }
@@ -333,16 +336,38 @@ void K_Camera::DrawObjectTree(WalkNode* node, K_ClipRegion* region, WalkNode* st
     --gTreeNesting;
 }
 
-void K_Camera::KeepWhatLiesBehind(const WalkNode* parent, const WalkNode* child,
-                                  const PixelBounds& region) {
+bool K_Camera::KeepWhatLiesBehind(const WalkNode* world, const WalkNode* child,
+                                  const WalkTint& tint, const PixelBounds& region) {
+    // Each world drawing under way keeps its own child's pixels; a few levels are enough, as a
+    // kept child's faces draw no world again.
+    constexpr std::size_t kMostKeptLevels = 4;
     PixelBounds own;
-    if (!SeenThisFrame(child, holder_ ? holder_->ChangeStamp() : 0) ||
+    if (behindDepth_ >= kMostKeptLevels ||
+        !SeenThisFrame(child, holder_ ? holder_->ChangeStamp() : 0) ||
         !NodePixelBounds(child, &own) || ShowsBeyondOwnOutline(child) || !HasSeeThroughFace(child))
-        return;
+        return false;
     const PixelBounds inside{std::max(own.left, region.left), std::max(own.top, region.top),
                              std::min(own.right, region.right),
                              std::min(own.bottom, region.bottom)};
-    behind_.Keep(parent, child, inside);
+    try {
+        if (behind_.size() <= behindDepth_) behind_.resize(behindDepth_ + 1);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    KeptBehind& kept = behind_[behindDepth_];
+    if (!kept.pixels.Keep(world, child, inside)) return false;
+    kept.tint = tint;
+    ++behindDepth_;
+    return true;
+}
+
+bool K_Camera::PutBackWhatLiesBehind(const WalkNode* world, const WalkNode* stop,
+                                     const WalkTint& tint, const K_ClipRegion* region) {
+    for (std::size_t level = behindDepth_; level > 0; --level) {
+        const KeptBehind& kept = behind_[level - 1];
+        if (kept.pixels.Holds(world, stop)) return kept.tint == tint && kept.pixels.PutBack(region);
+    }
+    return false;
 }
 
 std::int32_t K_Camera::CountNodeAndTestStop(const WalkNode* node) {

@@ -12,7 +12,7 @@
 // boxes to time only the first frame of that pile, "spread N [clear]" to time the first frames
 // of N unit boxes spread over the floor, solid or clear (a clear box shows what lies behind each
 // of its faces through it), or "row N" to time the first frame of N clear boxes in a row seen end
-// on.
+// on ("row N inside": from inside the first box).
 #include <chrono>
 #include <cmath>
 #include <cstdint>
@@ -221,7 +221,7 @@ bool MeasureSpread(std::int32_t count, bool clear) {
 
 // `count` clear unit boxes in a row three units apart, seen end on from in front of the first:
 // each box is seen through the clear faces of every box in front of it.
-bool MeasureRow(std::int32_t count) {
+bool MeasureRow(std::int32_t count, bool inside) {
     WalkPicture picture;
     auto* holder = new K_ModelHolder;
     if (picture.Start(kWidth, kHeight) != 0 || holder->Init(nullptr) != 0) return false;
@@ -229,7 +229,7 @@ bool MeasureRow(std::int32_t count) {
         const auto channel = [k](std::int32_t shift) {
             return static_cast<std::uint16_t>(0x4000 + ((k * 0x9E37) >> shift & 0xBFFF));
         };
-        AddUnitBox(holder, k * 3, -0.5, -0.5)
+        AddUnitBox(holder, k * 3 - (inside ? 0.5 : 0), -0.5, -0.5)
             ->SetColour(RgbColor{channel(0), channel(3), channel(6)}, 0, 1);
     }
     auto* camera = new K_Camera;
@@ -238,14 +238,15 @@ bool MeasureRow(std::int32_t count) {
     camera->SetLens(15, 35);
     camera->SetRenderFlags(kWalkFillFaces | kWalkDrawOutlines | kWalkSeeIn | kWalkSeeOut |
                            kWalkSeeThrough);
-    camera->SetPosition(-5, 0, 0);
+    camera->SetPosition(inside ? 0 : -5, 0, 0);
     camera->SetAngles(0, 0, 192);
     using Clock = std::chrono::steady_clock;
     const auto start = Clock::now();
     picture.Render(camera, kClear);
     const double first = std::chrono::duration<double>(Clock::now() - start).count();
-    std::printf("row of %5d clear boxes end on: first frame %10.1f ms, digest %016llx\n", count,
-                1000.0 * first, static_cast<unsigned long long>(picture.Digest()));
+    std::printf("row of %5d clear boxes end on%s: first frame %10.1f ms, digest %016llx\n", count,
+                inside ? ", from inside the first" : "", 1000.0 * first,
+                static_cast<unsigned long long>(picture.Digest()));
     const bool ok = ColoursInFrame(picture) > 2;
     camera->Dispose();
     holder->Dispose();
@@ -255,7 +256,8 @@ bool MeasureRow(std::int32_t count) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    if (argc > 2 && std::string(argv[1]) == "row") return MeasureRow(std::atoi(argv[2])) ? 0 : 1;
+    if (argc > 2 && std::string(argv[1]) == "row")
+        return MeasureRow(std::atoi(argv[2]), argc > 3 && std::string(argv[3]) == "inside") ? 0 : 1;
     if (argc > 2 && std::string(argv[1]) == "spread")
         return MeasureSpread(std::atoi(argv[2]), argc > 3 && std::string(argv[3]) == "clear") ? 0
                                                                                               : 1;

@@ -176,27 +176,30 @@ TEST(WalkFrameDigestTest, SeeThroughBoxesShowTheSamePixelsInEveryBuild) {
     holder->Dispose();
 }
 
-// A clear face of a box the frame draws shows what the frame drew before the box, kept under
-// it, instead of drawing the world behind it again: a row of clear boxes seen end on draws each
-// box once, where drawing the world again behind each face drew it twice as often for each box
-// in front.  The pictures are those of drawing it all again, but for a few pixels along the
-// clipped outlines, where the two round apart.  At both depths of the view's bitmap.
+// A clear face of a box that a drawing of the world draws shows what that drawing drew before
+// the box, kept under it, instead of drawing the world behind it again: a row of clear boxes seen
+// end on, from in front or from inside its first box, draws a few trees a box, where drawing the
+// world again behind each face drew twice as many for each box in front.  The pictures are those
+// of drawing it all again, but for a few pixels along the clipped outlines, where the two round
+// apart.  At both depths of the view's bitmap.
 TEST(WalkFrameDigestTest, ClearFacesShowTheWorldBehindWithoutDrawingItAgain) {
     constexpr std::int32_t kRow = 12;
+    enum Layout { kRowAhead, kRowAround, kRows };
     struct Scene {
         const char* name;
-        bool row;
+        Layout layout;
         std::int16_t x, y, z;
         std::int32_t yaw, pitch;
         std::uint32_t extra;
     };
     const Scene scenes[] = {
-        {"row end on", true, -5, 0, 0, 192, 0, 0},
-        {"row end on, blended", true, -5, 0, 0, 192, 0, kWalkBlendedTranslucency},
-        {"rows from above", false, 40, 30, 25, 96, 248, 0},
-        {"rows from within", false, 10, -12, 6, 224, 8, 0},
-        {"rows from a corner", false, -5, -8, 3, 224, 248, 0},
-        {"rows blended", false, 40, 30, 25, 96, 248, kWalkBlendedTranslucency},
+        {"row end on", kRowAhead, -5, 0, 0, 192, 0, 0},
+        {"row end on, blended", kRowAhead, -5, 0, 0, 192, 0, kWalkBlendedTranslucency},
+        {"row end on from inside its first box", kRowAround, 0, 0, 0, 192, 0, 0},
+        {"rows from above", kRows, 40, 30, 25, 96, 248, 0},
+        {"rows from within", kRows, 10, -12, 6, 224, 8, 0},
+        {"rows from a corner", kRows, -5, -8, 3, 224, 248, 0},
+        {"rows blended", kRows, 40, 30, 25, 96, 248, kWalkBlendedTranslucency},
     };
     for (const std::int32_t depth : {8, 32}) {
         for (const Scene& scene : scenes) {
@@ -205,9 +208,10 @@ TEST(WalkFrameDigestTest, ClearFacesShowTheWorldBehindWithoutDrawingItAgain) {
             ASSERT_EQ(picture.Start(640, 480, depth), 0);
             auto* holder = new K_ModelHolder;
             ASSERT_EQ(holder->Init(nullptr), 0);
-            if (scene.row) {
+            if (scene.layout != kRows) {
+                const double start = scene.layout == kRowAround ? -0.5 : 0;
                 for (std::int32_t k = 0; k < kRow; ++k)
-                    AddBox(holder, k, 3.0 * k, -0.5, -0.5, 1, 0);
+                    AddBox(holder, k, start + 3.0 * k, -0.5, -0.5, 1, 0);
             } else {
                 AddRowsOfBoxes(holder);
             }
@@ -230,8 +234,8 @@ TEST(WalkFrameDigestTest, ClearFacesShowTheWorldBehindWithoutDrawingItAgain) {
             const std::vector<RgbColor> kept = PicturePixels(picture);
             EXPECT_GT(DistinctColours(kept), 3u);
             EXPECT_LE(PixelsApart(kept, drawnAgain), 40);
-            if (scene.row && !scene.extra) {
-                EXPECT_LE(treesKept, kRow + 1);
+            if (scene.layout != kRows && !scene.extra) {
+                EXPECT_LE(treesKept, 3 * kRow);
                 EXPECT_GT(treesAgain, 1000) << treesAgain;
             } else {
                 EXPECT_LE(treesKept, treesAgain);
