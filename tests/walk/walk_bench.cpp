@@ -195,12 +195,7 @@ bool MeasureSpread(std::int32_t count, bool clear) {
         K_ModelObject* box = AddUnitBox(holder, k % 1000 * 3, k / 1000 * 3, 0);
         if (clear) box->SetColour(box->GetColour(0), 0, 1);
     }
-    auto* camera = new K_Camera;
-    camera->Init(holder);
-    picture.FitCamera(camera);
-    camera->SetLens(15, 35);
-    camera->SetRenderFlags(kWalkFillFaces | kWalkDrawOutlines | kWalkSeeIn | kWalkSeeOut |
-                           kWalkSeeThrough);
+    K_Camera* camera = picture.NewSeeingCamera(holder);
     camera->SetPosition(-30, -30, 20);
     camera->SetAngles(0, 248, 224);
     using Clock = std::chrono::steady_clock;
@@ -232,12 +227,7 @@ bool MeasureRow(std::int32_t count, bool inside) {
         AddUnitBox(holder, k * 3 - (inside ? 0.5 : 0), -0.5, -0.5)
             ->SetColour(RgbColor{channel(0), channel(3), channel(6)}, 0, 1);
     }
-    auto* camera = new K_Camera;
-    camera->Init(holder);
-    picture.FitCamera(camera);
-    camera->SetLens(15, 35);
-    camera->SetRenderFlags(kWalkFillFaces | kWalkDrawOutlines | kWalkSeeIn | kWalkSeeOut |
-                           kWalkSeeThrough);
+    K_Camera* camera = picture.NewSeeingCamera(holder);
     camera->SetPosition(inside ? 0 : -5, 0, 0);
     camera->SetAngles(0, 0, 192);
     using Clock = std::chrono::steady_clock;

@@ -146,10 +146,7 @@ TEST(WalkFrameDigestTest, SeeThroughBoxesShowTheSamePixelsInEveryBuild) {
     auto* holder = new K_ModelHolder;
     ASSERT_EQ(holder->Init(nullptr), 0);
     AddRowsOfBoxes(holder);
-    auto* camera = new K_Camera;
-    camera->Init(holder);
-    picture.FitCamera(camera);
-    camera->SetLens(15, 35);
+    K_Camera* camera = picture.NewSeeingCamera(holder);
     struct View {
         std::int16_t x, y, z;
         std::int32_t yaw, pitch;
@@ -215,10 +212,7 @@ TEST(WalkFrameDigestTest, ClearFacesShowTheWorldBehindWithoutDrawingItAgain) {
             } else {
                 AddRowsOfBoxes(holder);
             }
-            auto* camera = new K_Camera;
-            camera->Init(holder);
-            picture.FitCamera(camera);
-            camera->SetLens(15, 35);
+            K_Camera* camera = picture.NewSeeingCamera(holder);
             camera->SetRenderFlags(kSeeEverything | scene.extra);
             camera->SetPosition(scene.x, scene.y, scene.z);
             camera->SetAngles(0, scene.pitch, scene.yaw);

@@ -180,6 +180,16 @@ void WalkPicture::Render(K_Camera* camera, const RgbColor& colour) {
     camera->RenderFrame(0, 0);
 }
 
+K_Camera* WalkPicture::NewSeeingCamera(K_ModelHolder* holder) const {
+    auto* camera = new K_Camera;
+    camera->Init(holder);
+    FitCamera(camera);
+    camera->SetLens(15, 35);
+    camera->SetRenderFlags(kWalkFillFaces | kWalkDrawOutlines | kWalkSeeIn | kWalkSeeOut |
+                           kWalkSeeThrough);
+    return camera;
+}
+
 std::uint64_t WalkPicture::Digest() const {
     std::uint64_t digest = 0xCBF29CE484222325ull;
     for (std::int32_t y = 0; y < height_; ++y) {

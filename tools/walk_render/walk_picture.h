@@ -12,6 +12,7 @@
 #include "math/int_types.h"
 
 class K_Camera;
+class K_ModelHolder;
 class K_MemoryOffscreen;
 
 class WalkPicture {
@@ -31,6 +32,9 @@ public:
 
     // Sets the camera's viewport and drawing rectangle to the whole buffer.
     void FitCamera(K_Camera* camera) const;
+    // A new camera of the holder fitted to the buffer, with the lens of 15 on 35 and every face
+    // filled and outlined and every opening shown; the caller disposes it.
+    K_Camera* NewSeeingCamera(K_ModelHolder* holder) const;
     // Fills the buffer with `colour` (what the frame does not cover keeps it) and renders the
     // camera's frame into it.
     void Render(K_Camera* camera, const RgbColor& colour);

@@ -26,12 +26,7 @@ int main(int argc, char** argv) {
     if (holder->Init(nullptr) != 0) return 1;
     const WalkLevelSize size = BuildWalkLevel(holder, seed, 10);
     std::printf("level: %d rooms, %d faces\n", size.rooms, size.faces);
-    auto* camera = new K_Camera;
-    camera->Init(holder);
-    picture.FitCamera(camera);
-    camera->SetLens(15, 35);
-    camera->SetRenderFlags(kWalkFillFaces | kWalkDrawOutlines | kWalkSeeIn | kWalkSeeOut |
-                           kWalkSeeThrough);
+    K_Camera* camera = picture.NewSeeingCamera(holder);
     camera->SetPosition(-100, -100, 50);
     camera->SetAngles(0, 0, 224);
     picture.Render(camera, RgbColor{0xFFFF, 0xFFFF, 0xFFFF});
