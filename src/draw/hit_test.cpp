@@ -38,6 +38,10 @@ bool BandHolds(const K_ClipRegion* region, const IntPoint& point) {
 
 }  // namespace
 
+bool RegionHoldsHitPoint(const K_ClipRegion* region) {
+    return !region || BandHolds(region, gHitPoint);
+}
+
 std::int32_t RunHitTestPass(const std::function<std::int32_t()>& drawFrame, std::int32_t h,
                             std::int32_t v, HitRecord* result) {
     gHitTestActive = 1;

@@ -34,6 +34,9 @@ extern IntPoint gHitPoint;
 // every surface can be hit).
 extern bool (*gHitRecordIsClear)(const HitRecord& record);
 
+// Whether the pass's point lies in the region, as a polygon painted through it would test it (a
+// region without spans holds every point).
+bool RegionHoldsHitPoint(const K_ClipRegion* region);
 // Runs `drawFrame` as a hit-test pass at the device point (h, v): copies the record of the hit
 // (polygon -1: nothing was hit) into `result` and answers what `drawFrame` answered.
 std::int32_t RunHitTestPass(const std::function<std::int32_t()>& drawFrame, std::int32_t h,

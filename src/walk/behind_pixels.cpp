@@ -53,7 +53,7 @@ bool BehindPixels::TargetKeepable() {
     return TargetPixelBytes() != 0;
 }
 
-bool BehindPixels::Keep(const WalkNode* parent, const WalkNode* node, const PixelBounds& bounds) {
+bool BehindPixels::Keep(const PixelBounds& bounds) {
     Forget();
     pixelBytes_ = TargetPixelBytes();
     const PixelBounds kept{std::max(bounds.left, 0), std::max(bounds.top, 0),
@@ -73,8 +73,7 @@ bool BehindPixels::Keep(const WalkNode* parent, const WalkNode* node, const Pixe
     rows_ = gRasterTarget.rowTable;
     width_ = gRasterTarget.map.width;
     height_ = gRasterTarget.map.height;
-    parent_ = parent;
-    node_ = node;
+    held_ = true;
     return true;
 }
 
@@ -89,7 +88,7 @@ bool BehindPixels::SameTarget() const {
 }
 
 bool BehindPixels::PutBack(const K_ClipRegion* region) const {
-    if (!node_ || !region || !region->mode_ || !region->outline_ || !SameTarget()) return false;
+    if (!held_ || !region || !region->mode_ || !region->outline_ || !SameTarget()) return false;
     if (region->empty_) return true;
     // The outline lies within its 16.16 box: smallest y, largest y, smallest x, largest x.
     const std::int32_t top = region->box_[0] >> 16;

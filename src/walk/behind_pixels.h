@@ -1,17 +1,16 @@
-// BehindPixels: the pixels of the frame under one child of the world, kept from the moment before
-// a drawing of the world draws that child.  A see-through face of the child shows the world behind
-// it: the world's background and every child drawn before this one, which is exactly what those
-// pixels hold.  Putting them back through the face's clip region takes the place of drawing that
-// world again, nested once for every see-through face in line (a row of clear boxes seen end on
-// cost twice as much for each box added).  Only pixels the software rasteriser writes through its
-// row table can be kept.
+// BehindPixels: the pixels of the frame under one child of the world, kept (by the walk camera)
+// from the moment before a drawing of the world draws that child.  A see-through face of the child
+// shows the world behind it: the world's background and every child drawn before this one, which is
+// exactly what those pixels hold.  Putting them back through the face's clip region takes the place
+// of drawing that world again, nested once for every see-through face in line (a row of clear boxes
+// seen end on cost twice as much for each box added).  Only pixels the software rasteriser writes
+// through its row table can be kept.
 #pragma once
 
 #include <cstdint>
 #include <vector>
 
 class K_ClipRegion;
-struct WalkNode;
 
 // A rectangle of device pixels, ends included.
 struct PixelBounds {
@@ -27,18 +26,14 @@ public:
     // copied a whole number of bytes at a time.
     static bool TargetKeepable();
 
-    // Keeps the target's pixels inside `bounds` (clamped to the target) as what lies behind
-    // `node`, a child of `parent`; false, keeping nothing, when there is no room or nothing of
-    // the rectangle is on the target.
-    bool Keep(const WalkNode* parent, const WalkNode* node, const PixelBounds& bounds);
-    // Whether the kept pixels are those behind `node` among the children of `parent`.
-    bool Holds(const WalkNode* parent, const WalkNode* node) const {
-        return node_ && node_ == node && parent_ == parent;
-    }
+    // Keeps the target's pixels inside `bounds` (clamped to the target); false, keeping nothing,
+    // when there is no room or nothing of the rectangle is on the target.
+    bool Keep(const PixelBounds& bounds);
     // Puts the kept pixels back inside the rasteriser-mode region; false, changing nothing,
-    // when the region reaches beyond the kept rectangle or is not a rasteriser outline.
+    // when none are kept, or the region reaches beyond the kept rectangle or is not a
+    // rasteriser outline.
     bool PutBack(const K_ClipRegion* region) const;
-    void Forget() { parent_ = node_ = nullptr; }
+    void Forget() { held_ = false; }
     // Forgets the pixels and gives their memory back.
     void Release();
 
@@ -46,8 +41,7 @@ private:
     // Whether the rasteriser still draws into the target whose pixels were kept.
     bool SameTarget() const;
 
-    const WalkNode* parent_ = nullptr;
-    const WalkNode* node_ = nullptr;
+    bool held_ = false;
     PixelBounds kept_;
     std::int32_t pixelBytes_ = 0;
     std::uint8_t** rows_ = nullptr;  // the target's row table when the pixels were kept

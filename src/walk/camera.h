@@ -18,6 +18,7 @@
 
 #include "core/array.h"
 #include "core/object.h"
+#include "draw/hit_test.h"
 #include "math/fixed.h"
 #include "math/int_types.h"
 #include "walk/behind_pixels.h"
@@ -307,11 +308,15 @@ private:
     // The top level's pixels under the see-through child it is drawing (camera_render.cpp).
     bool keepingAllowed_ = true;
     bool keepBehind_ = false;
-    // The pixels kept under the child each world drawing under way is drawing, outermost first,
-    // with the tint the world is drawn under (camera_render.cpp).
+    // What lies behind the child each drawing of the world under way is drawing, outermost first:
+    // the pixels under it, or during a hit-test pass the hit so far, with the tint the world is
+    // drawn under (camera_render.cpp).
     struct KeptBehind {
-        BehindPixels pixels;
+        const WalkNode* world = nullptr;
+        const WalkNode* child = nullptr;
         WalkTint tint;
+        HitRecord hit;
+        BehindPixels pixels;
     };
     std::vector<KeptBehind> behind_;
     std::size_t behindDepth_ = 0;

@@ -225,12 +225,12 @@ std::int32_t K_Camera::RenderFrame(std::int32_t interruptible, std::int32_t) {
     }
     // What a drawing of the world has drawn is kept under each see-through child as it is drawn,
     // for its faces to show instead of drawing the world behind them again: only with every face
-    // filled (the world's background then covers the whole region first), into pixels in
-    // memory, and not while the paint requests or hits are gathered, which must see every
-    // polygon.
+    // filled (the world's background then covers the whole region first), and not while the
+    // paint requests are gathered, which must see every polygon.  The pixels are kept where the
+    // rasteriser draws into memory; a hit-test pass keeps the hit so far instead.
     keepBehind_ = keepingAllowed_ && Has(kWalkFillFaces) && !Has(kWalkMeasuring) &&
-                  !gPaintRequests && !gHitTestActive && region->mode_ != 0 && corners_ &&
-                  corners_->Count() >= 3 && BehindPixels::TargetKeepable();
+                  !gPaintRequests && corners_ && corners_->Count() >= 3 &&
+                  (gHitTestActive || (region->mode_ != 0 && BehindPixels::TargetKeepable()));
     if (currentNode_) DrawObjectTree(currentNode_, region, nullptr, nullptr, none);
     if (nearNodes_) {
         nearNodes_->Lock();
@@ -346,16 +346,21 @@ bool K_Camera::KeepWhatLiesBehind(const WalkNode* world, const WalkNode* child,
         !SeenThisFrame(child, holder_ ? holder_->ChangeStamp() : 0) ||
         !NodePixelBounds(child, &own) || ShowsBeyondOwnOutline(child) || !HasSeeThroughFace(child))
         return false;
-    const PixelBounds inside{std::max(own.left, region.left), std::max(own.top, region.top),
-                             std::min(own.right, region.right),
-                             std::min(own.bottom, region.bottom)};
     try {
         if (behind_.size() <= behindDepth_) behind_.resize(behindDepth_ + 1);
     } catch (const std::bad_alloc&) {
         return false;
     }
     KeptBehind& kept = behind_[behindDepth_];
-    if (!kept.pixels.Keep(world, child, inside)) return false;
+    if (gHitTestActive) {
+        kept.hit = gHitResult;
+    } else if (!kept.pixels.Keep({std::max(own.left, region.left), std::max(own.top, region.top),
+                                  std::min(own.right, region.right),
+                                  std::min(own.bottom, region.bottom)})) {
+        return false;
+    }
+    kept.world = world;
+    kept.child = child;
     kept.tint = tint;
     ++behindDepth_;
     return true;
@@ -365,7 +370,15 @@ bool K_Camera::PutBackWhatLiesBehind(const WalkNode* world, const WalkNode* stop
                                      const WalkTint& tint, const K_ClipRegion* region) {
     for (std::size_t level = behindDepth_; level > 0; --level) {
         const KeptBehind& kept = behind_[level - 1];
-        if (kept.pixels.Holds(world, stop)) return kept.tint == tint && kept.pixels.PutBack(region);
+        if (kept.world != world || kept.child != stop) continue;
+        if (!(kept.tint == tint)) return false;
+        // Drawn again, the world would end with the same hit where the region holds the point,
+        // and test nothing elsewhere.
+        if (gHitTestActive) {
+            if (RegionHoldsHitPoint(region)) gHitResult = kept.hit;
+            return true;
+        }
+        return kept.pixels.PutBack(region);
     }
     return false;
 }

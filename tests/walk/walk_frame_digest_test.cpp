@@ -12,6 +12,7 @@
 #include "../model/model_test_support.h"
 #include "draw/clip_region.h"
 #include "draw/device_points.h"
+#include "draw/hit_test.h"
 #include "draw/paint_requests.h"
 #include "model/model_object.h"
 #include "walk/camera.h"
@@ -237,6 +238,64 @@ TEST(WalkFrameDigestTest, ClearFacesShowTheWorldBehindWithoutDrawingItAgain) {
             camera->Dispose();
             holder->Dispose();
         }
+    }
+}
+
+// A hit-test pass keeps the hit found so far under each clear box instead of drawing the world
+// behind its faces again: a click or a hover over a row of clear boxes seen end on, from in front
+// or from inside its first box, finds what drawing it all again finds, testing a few trees a box.
+TEST(WalkFrameDigestTest, AHitThroughClearFacesFindsWhatDrawingTheWorldBehindAgainFinds) {
+    constexpr std::int32_t kRow = 8;
+    for (const double start : {0.0, -0.5}) {
+        SCOPED_TRACE(start == 0 ? "from in front" : "from inside the first box");
+        WalkPicture picture;
+        ASSERT_EQ(picture.Start(640, 480), 0);
+        auto* holder = new K_ModelHolder;
+        ASSERT_EQ(holder->Init(nullptr), 0);
+        for (std::int32_t k = 0; k < kRow; ++k)
+            AddBox(holder, k, start + 3.0 * k, -0.5, -0.5, 1, 0);
+        K_Camera* camera = picture.NewSeeingCamera(holder);
+        camera->SetPosition(start == 0 ? -5 : 0, 0, 0);
+        camera->SetAngles(0, 0, 192);
+        picture.Render(camera, RgbColor{0x3333, 0x3333, 0x6666});
+        const auto hitAt = [camera](std::int32_t h, std::int32_t v, bool keep,
+                                    std::int64_t* trees) {
+            camera->AllowKeepingPixelsBehind(keep);
+            const std::int64_t before = camera->TreesDrawn();
+            HitRecord hit;
+            RunHitTestPass(
+                [camera] {
+                    camera->RenderFrame(0, 0);
+                    return 0;
+                },
+                h, v, &hit);
+            *trees = camera->TreesDrawn() - before;
+            return hit;
+        };
+        std::int32_t boxesHit = 0;
+        std::int32_t apart = 0;
+        for (std::int32_t v = 200; v <= 280; v += 20) {
+            for (std::int32_t h = 280; h <= 360; h += 20) {
+                std::int64_t treesAgain = 0;
+                std::int64_t treesKept = 0;
+                const HitRecord again = hitAt(h, v, false, &treesAgain);
+                const HitRecord kept = hitAt(h, v, true, &treesKept);
+                boxesHit += kept.object && !kept.object->IsWorld();
+                apart += again.object != kept.object || again.polygon != kept.polygon ||
+                         again.side != kept.side;
+                EXPECT_LE(treesKept, 3 * kRow);
+                EXPECT_LE(treesKept, treesAgain);
+            }
+        }
+        EXPECT_GT(boxesHit, 3);
+        EXPECT_EQ(apart, 0);
+        std::int64_t treesAgain = 0;
+        std::int64_t treesKept = 0;
+        hitAt(320, 240, false, &treesAgain);
+        hitAt(320, 240, true, &treesKept);
+        EXPECT_GT(treesAgain, 10 * treesKept);
+        camera->Dispose();
+        holder->Dispose();
     }
 }
 
