@@ -210,6 +210,24 @@ void AppendBig32(Bytes* out, std::int64_t value) {
         out->push_back(static_cast<std::uint8_t>(value >> shift));
 }
 
+// The model chunk of a compressed document: its version, then `body` deflated at `level` in a
+// 'CMPR' chunk; empty when it cannot be compressed.
+Bytes CompressedModel(const Bytes& body, int level) {
+    uLongf packedSize = compressBound(static_cast<uLong>(body.size()));
+    Bytes packed(packedSize);
+    if (compress2(packed.data(), &packedSize, body.data(), static_cast<uLong>(body.size()),
+                  level) != Z_OK)
+        return {};
+    packed.resize(packedSize);
+    Bytes part;
+    AppendChunk(&part, "ZLIB", {});
+    AppendChunk(&part, "CMPD", packed);
+    Bytes model = {'K', 'M', 'D', 'L'};
+    AppendChunk(&model, "VERS", {2, 0, 0, 0});
+    AppendChunk(&model, "CMPR", part);
+    return model;
+}
+
 // A compressed document whose world holds `count` flat triangles, each at its own place on a
 // grid of 1,000 a row, written straight as chunks: building so many objects to save them would
 // cost as much as reading them.
@@ -231,18 +249,8 @@ Bytes CompressedTriangles(std::int32_t count) {
     }
     Bytes body;
     AppendChunk(&body, "ROOT", world);
-    uLongf packedSize = compressBound(static_cast<uLong>(body.size()));
-    Bytes packed(packedSize);
-    if (compress2(packed.data(), &packedSize, body.data(), static_cast<uLong>(body.size()), 9) !=
-        Z_OK)
-        return {};
-    packed.resize(packedSize);
-    Bytes part;
-    AppendChunk(&part, "ZLIB", {});
-    AppendChunk(&part, "CMPD", packed);
-    Bytes model = {'K', 'M', 'D', 'L'};
-    AppendChunk(&model, "VERS", {2, 0, 0, 0});
-    AppendChunk(&model, "CMPR", part);
+    const Bytes model = CompressedModel(body, 9);
+    if (model.empty()) return {};
     Bytes document;
     AppendChunk(&document, "MZW ", model);
     return document;
@@ -355,18 +363,8 @@ Bytes ImportedObjects(std::int32_t count) {
     }
     Bytes inner(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(root));
     AppendChunk(&inner, "ROOT", world);
-    uLongf packedSize = compressBound(static_cast<uLong>(inner.size()));
-    Bytes packed(packedSize);
-    if (compress2(packed.data(), &packedSize, inner.data(), static_cast<uLong>(inner.size()), 6) !=
-        Z_OK)
-        return {};
-    packed.resize(packedSize);
-    Bytes part;
-    AppendChunk(&part, "ZLIB", {});
-    AppendChunk(&part, "CMPD", packed);
-    Bytes model = {'K', 'M', 'D', 'L'};
-    AppendChunk(&model, "VERS", {2, 0, 0, 0});
-    AppendChunk(&model, "CMPR", part);
+    Bytes model = CompressedModel(inner, 6);
+    if (model.empty()) return {};
     model.insert(model.end(), file.begin() + static_cast<std::ptrdiff_t>(table),
                  file.begin() + static_cast<std::ptrdiff_t>(table + 8 + Big32At(file, table + 4)));
     Bytes document;
