@@ -237,10 +237,10 @@ function(mw_test name)
   endif()
   target_link_libraries(${name} PRIVATE mw_options ${A_LIBS} ${platform} GTest::gmock
                                         GTest::gtest_main)
-  # The units that count steps for the tests (ArrayElementVisits, WalkContactSteps and, on a
-  # display, AlertBeepCount) stand in for the libraries' own: objects linked whole, ahead of any
-  # library's copy.
-  set(counted mw_core_step_counts mw_walk_step_counts)
+  # The units that count steps for the tests (ArrayElementVisits, WalkContactSteps,
+  # Wad2NameIndex::Steps and, on a display, AlertBeepCount) stand in for the libraries' own:
+  # objects linked whole, ahead of any library's copy.
+  set(counted mw_core_step_counts mw_walk_step_counts mw_compilers_step_counts)
   if(A_DISPLAY)
     list(APPEND counted mw_ui_step_counts)
   endif()

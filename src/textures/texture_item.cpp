@@ -352,6 +352,7 @@ std::int32_t K_Wad2TextureSource::ReadHeldPicture(K_Offscreen** picture) {
 std::int32_t K_Wad2TextureSource::ReadFilePicture(K_File* file, K_Offscreen** picture) {
     K_Wad2Importer importer;
     importer.InitForFile(file);
+    importer.SetLargestPicture(kLargestTexturePixels);
     if (importer.SetTextureName(textureName_) != 0) return kResultFailed;
     const std::int32_t result = importer.Import(8);
     *picture = importer.TakeImage();

@@ -8,6 +8,7 @@
 #include "core/file_replace.h"
 #include "core/path.h"
 #include "core/result.h"
+#include "textures/texture_item.h"
 #include "textures/wad2_texture_file.h"
 
 namespace {
@@ -35,8 +36,7 @@ struct Wad2FileSet::OpenFile {
     std::string reason;  // the system's text, for kNotOpened
     // Kept with the directory while the file can be used; its handle is open only while held.
     K_File* file = nullptr;
-    K_Wad2File* wad = nullptr;
-    std::set<std::string> names;  // Wad2NameKey of each texture
+    K_Wad2File* wad = nullptr;  // whose names index the textures the file holds
     std::uint64_t lastUse = 0;
     bool reopenAlerted = false;
 
@@ -130,8 +130,6 @@ Wad2FileSet::Opened Wad2FileSet::Open(const std::string& path) {
         const char* failure = nullptr;
         if (entry->wad->OpenQuietly(file, &failure) == 0) {
             entry->opened = Opened::kOk;
-            for (const K_Wad2File::Texture& texture : entry->wad->Textures())
-                if (texture.name[0] != 0) entry->names.insert(Wad2NameKey(texture.name));
         } else {
             entry->opened = failure == kNoWad2TexturesAlert ? Opened::kNoTextures
                             : failure == kWad2TooLargeAlert ? Opened::kTooLarge
@@ -158,7 +156,7 @@ bool Wad2FileSet::HasRead(const std::string& path) const {
 
 bool Wad2FileSet::Holds(const std::string& path, const char* name) const {
     const OpenFile* file = Find(path);
-    return file && file->opened == Opened::kOk && file->names.contains(Wad2NameKey(name));
+    return file && file->opened == Opened::kOk && file->wad->PlaceOf(name) >= 0;
 }
 
 std::int32_t Wad2FileSet::ReadTexture(const std::string& path, const char* name,
@@ -178,6 +176,7 @@ std::int32_t Wad2FileSet::ReadTexture(const std::string& path, const char* name,
         return kResultFailed;
     }
     K_Wad2Importer importer;
+    importer.SetLargestPicture(kLargestTexturePixels);
     if (importer.SetTextureName(name) != 0) return kResultFailed;
     const std::int32_t result = importer.ImportFrom(file->wad, 8);
     *picture = importer.TakeImage();

@@ -103,7 +103,7 @@ std::int32_t K_Wad2File::OpenRead(K_Stream* stream) {
 std::int32_t K_Wad2File::OpenQuietly(K_Stream* stream, const char** failure) {
     textures_.clear();
     names_.Clear();
-    level_.clear();
+    level_.reset();
     chosen_ = nullptr;
     mode_ = 0;
     bitsPerPixel_ = 8;
@@ -138,6 +138,9 @@ bool K_Wad2File::ReadTextures(K_Stream* stream, const Wad2Directory& directory,
     constexpr std::int32_t kSliceEntries = 1024;
     std::vector<std::uint8_t> entries(static_cast<std::size_t>(kSliceEntries) * sizeof(Wad2Entry));
     std::vector<Wad2Lump> lumps;
+    // The directory's charge holds a texture and its name for each entry.
+    textures_.reserve(static_cast<std::size_t>(directory.count));
+    names_.Reserve(static_cast<std::size_t>(directory.count));
     for (std::int32_t first = 0; first < directory.count; first += kSliceEntries) {
         const std::int32_t count = std::min(kSliceEntries, directory.count - first);
         const std::int32_t offset =
@@ -171,18 +174,32 @@ void K_Wad2File::Abort() {
     delete this;
 }
 
+std::int32_t K_Wad2File::PlaceOf(const char* name) const {
+    if (!name[0] || std::strlen(name) > static_cast<std::size_t>(kWad2TextureNameLength)) return -1;
+    return names_.Find(Wad2NameIndex::KeyOf(name, true));
+}
+
 std::int32_t K_Wad2File::FindTexture(const char* name) {
-    const std::int32_t place = std::strlen(name) > static_cast<std::size_t>(kWad2TextureNameLength)
-                                   ? -1
-                                   : names_.Find(Wad2NameIndex::KeyOf(name, true));
+    const std::int32_t place = PlaceOf(name);
     if (place < 0) {
         AlertMissingWad2Texture(name);
         return kResultFailed;
     }
     const Texture& texture = textures_[static_cast<std::size_t>(place)];
-    // Only the chosen texture's full-size level is read.
-    level_.assign(static_cast<std::size_t>(texture.width) * texture.height, 0);
-    if (!ReadAt(stream_, texture.level, level_.data(), static_cast<std::int32_t>(level_.size()))) {
+    // Refused from its header, before any of its level is read.
+    if (!PictureSizeAllowed(texture.width, texture.height, largestPixels_)) {
+        ShowAlert(Wad2TextureTooLargeText(texture, largestPixels_).c_str());
+        return kResultFailed;
+    }
+    // Only the chosen texture's full-size level is read, into a block a read's meter may refuse.
+    const std::size_t bytes = static_cast<std::size_t>(texture.width) * texture.height;
+    level_.reset(new (std::nothrow) std::uint8_t[bytes]);
+    if (!level_) {
+        ShowAlert(kNoMemory);
+        return kResultFailed;
+    }
+    if (!ReadAt(stream_, texture.level, level_.get(), static_cast<std::int32_t>(bytes))) {
+        level_.reset();
         ShowAlert(kNotWad2);
         return kResultFailed;
     }
@@ -191,6 +208,14 @@ std::int32_t K_Wad2File::FindTexture(const char* name) {
     rowBytes_ = texture.width;
     rowsRead_ = rowsDelivered_ = 0;
     return 0;
+}
+
+std::string Wad2TextureTooLargeText(const K_Wad2File::Texture& texture,
+                                    std::int64_t largestPixels) {
+    char text[160];
+    std::snprintf(text, sizeof text, kWad2TextureTooLargeText, texture.name, texture.width,
+                  texture.height, static_cast<long long>(largestPixels));
+    return text;
 }
 
 std::string Wad2FailureText(K_Stream* stream, const char* failure) {
@@ -227,7 +252,7 @@ std::int32_t K_Wad2File::ReadRawRow(std::uint8_t* row, std::int32_t n) {
     if (!chosen_ || rowsRead_ >= Height()) return kResultFailed;
     const std::size_t start = static_cast<std::size_t>(rowsRead_) * chosen_->width;
     const std::int32_t count = n < chosen_->width ? n : chosen_->width;
-    std::memcpy(row, level_.data() + start, static_cast<std::size_t>(count));
+    std::memcpy(row, level_.get() + start, static_cast<std::size_t>(count));
     ++rowsRead_;
     return 0;
 }
@@ -279,6 +304,7 @@ std::int32_t K_Wad2Importer::Import(std::int32_t depth) {
 }
 
 std::int32_t K_Wad2Importer::ImportFrom(K_Wad2File* wad, std::int32_t depth) {
+    wad->SetLargestPicture(largestPixels_);
     if (wad->FindTexture(name_) != 0) return kResultFailed;
     IntRect bounds;
     wad->GetBounds(&bounds);
@@ -359,12 +385,17 @@ std::int32_t ListWad2Textures(K_Stream* file, K_Wad2NameList** list, const char*
         wad->Abort();
         return kResultFailed;
     }
-    // Each name as spelled once: the names met before are looked up by index.
-    Wad2NameIndex seen;
-    seen.Reserve(wad->Textures().size());
-    for (const K_Wad2File::Texture& texture : wad->Textures()) {
-        if (texture.name[0] == 0) continue;
-        if (!seen.Add(Wad2NameIndex::KeyOf(texture.name, false), names->Count())) continue;
+    // Each name as spelled once, at its first texture: the index keeps each name's first place.
+    const std::vector<K_Wad2File::Texture>& textures = wad->Textures();
+    Wad2NameIndex first;
+    first.Reserve(textures.size());
+    for (std::size_t k = 0; k < textures.size(); ++k)
+        first.Add(Wad2NameIndex::KeyOf(textures[k].name, false), static_cast<std::int32_t>(k));
+    for (std::size_t k = 0; k < textures.size(); ++k) {
+        const K_Wad2File::Texture& texture = textures[k];
+        if (texture.name[0] == 0 ||
+            first.Find(Wad2NameIndex::KeyOf(texture.name, false)) != static_cast<std::int32_t>(k))
+            continue;
         Wad2NameEntry entry{};
         std::memcpy(entry.name, texture.name, sizeof texture.name);
         entry.number = names->Count();

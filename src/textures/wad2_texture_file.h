@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 #include <vector>
@@ -30,6 +31,11 @@ inline constexpr std::int32_t kWad2TextureNameLength = 16;
 inline constexpr char kNotWad2FileAlert[] = "This file is not a WAD2 file.";
 inline constexpr char kNoWad2TexturesAlert[] = "This WAD file contains no textures.";
 inline constexpr char kWad2TooLargeAlert[] = "This WAD2 file is larger than one read may take.";
+// The alert for a texture whose header declares more pixels than its reader takes (the name,
+// width, height and the most pixels allowed).
+inline constexpr char kWad2TextureTooLargeText[] =
+    "The WAD2 texture \"%s\" is too large to load: it is %d x %d pixels, and a texture may have "
+    "%lld at most.";
 
 // The alert for a file refused with `failure` (one of the texts above): a file too large to read
 // is named ("The WAD2 file "NAME" is larger than one read may take.") when `stream` is a named
@@ -71,8 +77,12 @@ public:
     // Free the file object: 0.
     std::int32_t Close() override;
     void Abort() override;
-    // Chooses the first texture of that name (letter case ignored, looked up by index) and reads
-    // its full-size level; alerts and answers -1 when there is none or it cannot be read.
+    // The place in Textures() of the first texture of that name (letter case ignored, looked up
+    // by index), or -1 (also for an empty name or one longer than a directory's).
+    std::int32_t PlaceOf(const char* name) const;
+    // Chooses the first texture of that name and reads its full-size level; alerts and answers
+    // -1 when there is none, when its header declares more pixels than SetLargestPicture allows
+    // (before any of it is read), or when it cannot be read.
     std::int32_t FindTexture(const char* name);
     // The next row of the chosen texture (at most `n` bytes of it): 0, or -1 once every row was
     // read.
@@ -88,7 +98,7 @@ private:
     // a slice cannot be read.
     bool ReadTextures(K_Stream* stream, const Wad2Directory& directory, std::int32_t length);
 
-    std::vector<std::uint8_t> level_;  // the chosen texture's full-size level
+    std::unique_ptr<std::uint8_t[]> level_;  // the chosen texture's full-size level
     std::vector<Texture> textures_;
     Wad2NameIndex names_;  // upper-cased names: the first texture of each
     const Texture* chosen_ = nullptr;
@@ -96,6 +106,8 @@ private:
 
 // A new WAD2 file object (freed by Close or Abort); null without memory.
 K_Wad2File* NewWad2File();
+// The alert kWad2TextureTooLargeText for the texture and the most pixels its reader takes.
+std::string Wad2TextureTooLargeText(const K_Wad2File::Texture& texture, std::int64_t largestPixels);
 
 // Turns one named texture of a WAD2 file into an 8-bit memory off-screen of colour-table
 // entries, through the off-screen's depth converter.
@@ -108,7 +120,8 @@ public:
     // 0 or -1 (after the file's alert).
     std::int32_t Import(std::int32_t depth);
     // Import from a file whose directory was read already (K_Wad2File::OpenQuietly), which
-    // stays open for more: 0 or -1 (after the alert).
+    // stays open for more: 0 or -1 (after the alert).  A texture of more pixels than
+    // SetLargestPicture allows is refused from its header.
     std::int32_t ImportFrom(K_Wad2File* wad, std::int32_t depth);
     std::int32_t CreateImage(const IntRect& bounds, std::int32_t depth);
     void DisposeImage();

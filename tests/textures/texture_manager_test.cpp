@@ -507,8 +507,8 @@ TEST_F(TextureTableTest, FilesThatCannotBeUsedAreReportedInOneAlert) {
 }
 
 // However many of a table's textures name one WAD2 file, its directory is read once: each
-// texture more takes a few steps of the file's name index, not another reading of its
-// directory, and every texture gets its image.
+// texture more takes a few names compared in the file's name index (a binary search), not
+// another reading and sorting of its directory, and every texture gets its image.
 TEST_F(TextureTableTest, ManyTexturesOfOneWad2FileReadItsDirectoryOnce) {
     namespace fs = std::filesystem;
     const fs::path root =
@@ -553,7 +553,7 @@ TEST_F(TextureTableTest, ManyTexturesOfOneWad2FileReadItsDirectoryOnce) {
     const std::int64_t some = steps(10);
     const std::int64_t more = steps(40);
     EXPECT_GE(some, kInFile);
-    EXPECT_LT(more - some, kInFile / 2);
+    EXPECT_LT(more - some, kInFile);
     fs::remove_all(root);
 }
 

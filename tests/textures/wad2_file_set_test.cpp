@@ -13,6 +13,7 @@
 #include "core/file_replace.h"
 #include "draw/offscreen.h"
 #include "textures_test_support.h"
+#include "ui/alert_headless.h"
 
 #ifndef _WIN32
 #include <fcntl.h>
@@ -74,6 +75,38 @@ TEST(Wad2FileSet, HoldsAtMostItsBoundOpenAndReadsEveryFile) {
         }
     }
     RemoveSetFiles(count);
+}
+
+// A texture read through the set is a texture: one whose header declares more pixels than the
+// largest texture holds is refused before its level is read, and the file's others are read.
+TEST(Wad2FileSet, ATextureLargerThanATextureMayBeIsRefusedByItsHeader) {
+    MipTextureImage over;
+    over.name = "over";
+    over.width = 2048;
+    over.height = 1024;
+    over.pixels.assign(2048u * 1024u, 7);
+    const WadBytes bytes = BuildWad2File({over, TestMipTexture("small", 16, 16)});
+    std::FILE* file = std::fopen("over.wad", "wb");
+    ASSERT_NE(file, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::fclose(file);
+    {
+        Wad2FileSet set;
+        ASSERT_EQ(set.Open("over.wad"), Wad2FileSet::Opened::kOk);
+        EXPECT_TRUE(set.Holds("over.wad", "OVER"));
+        ResetHeadlessAlerts();
+        K_Offscreen* picture = nullptr;
+        EXPECT_EQ(set.ReadTexture("over.wad", "over", &picture), -1);
+        EXPECT_EQ(picture, nullptr);
+        EXPECT_EQ(HeadlessAlertTexts(),
+                  std::vector<std::string>{"The WAD2 texture \"over\" is too large to load: it is "
+                                           "2048 x 1024 pixels, and a texture may have 1048576 at "
+                                           "most."});
+        EXPECT_EQ(set.ReadTexture("over.wad", "small", &picture), 0);
+        ASSERT_NE(picture, nullptr);
+        picture->Dispose();
+    }
+    std::remove("over.wad");
 }
 
 #ifndef _WIN32

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <iterator>
@@ -193,6 +194,65 @@ TEST(Wad2TextureFile, TexturesAreFoundIgnoringCaseAndTheFirstOfANameWins) {
     EXPECT_EQ(HeadlessAlertTexts().back(),
               "This WAD2 file does not contain the texture \"stone2\".");
     EXPECT_EQ(Import(wad, "a_name_of_17_char"), nullptr);
+}
+
+// A texture of one colour: its smaller levels are quick to make.
+MipTextureImage FlatTexture(const std::string& name, std::int32_t width, std::int32_t height) {
+    MipTextureImage texture;
+    texture.name = name;
+    texture.width = width;
+    texture.height = height;
+    texture.pixels.assign(static_cast<std::size_t>(width) * height, 7);
+    return texture;
+}
+
+// A texture's level is taken only once its header declares no more pixels than its reader takes
+// (the textures' bound here), and then where a read's meter may refuse it: a refused texture
+// holds none of its picture, with an alert that names why.
+TEST(Wad2TextureFile, APictureIsTakenOnlyWithinItsReadersBoundAndTheReadsMeter) {
+    const WadBytes wad =
+        BuildWad2File({FlatTexture("edge", 1024, 1024), FlatTexture("over", 1040, 1024)});
+    const std::string noMemory = "There is not enough memory allocated to complete this operation.";
+    struct Case {
+        const char* name;
+        std::int64_t meterBytes;
+        std::int32_t width;  // of the image made, 0 when refused
+        std::string alert;
+    } cases[] = {
+        {"edge", std::int64_t{64} << 20, 1024, ""},
+        {"over", std::int64_t{64} << 20, 0,
+         "The WAD2 texture \"over\" is too large to load: it is 1040 x 1024 pixels, and a texture "
+         "may have 1048576 at most."},
+        {"edge", std::int64_t{512} << 10, 0, noMemory},
+    };
+    for (const Case& c : cases) {
+        ResetHeadlessAlerts();
+        K_Stream* stream = StreamOver(wad);
+        K_Wad2File* file = NewWad2File();
+        ASSERT_EQ(file->OpenRead(stream), 0);
+        K_Wad2Importer importer;
+        importer.SetLargestPicture(std::int64_t{1024} * 1024);
+        ASSERT_EQ(importer.SetTextureName(c.name), 0);
+        ReadMeter meter(c.meterBytes);
+        meter.Start();
+        const std::int32_t result = importer.ImportFrom(file, 8);
+        K_Offscreen* image = importer.TakeImage();
+        meter.Stop();
+        IntRect bounds{};
+        if (image) image->GetBounds(&bounds);
+        EXPECT_EQ(result, c.width ? 0 : -1) << c.name;
+        EXPECT_EQ(bounds.right, c.width) << c.name;
+        EXPECT_EQ(HeadlessAlertTexts(),
+                  c.alert.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.alert})
+            << c.name;
+        // Refused, it held no more than the refused read's bound.
+        if (!c.width) {
+            EXPECT_LE(meter.PeakBytes(), std::min<std::int64_t>(c.meterBytes, 64 << 10)) << c.name;
+        }
+        if (image) image->Dispose();
+        file->Close();
+        stream->Destroy();
+    }
 }
 
 // A WAD2 file of `count` directory entries named "t0", "t1" ... that all share one 16 x 16

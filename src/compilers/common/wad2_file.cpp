@@ -1,7 +1,6 @@
 // Reading and building WAD2 texture files.
 #include "compilers/common/wad2_file.h"
 
-#include <atomic>
 #include <cstddef>
 #include <cstring>
 
@@ -74,52 +73,6 @@ std::vector<std::uint8_t> HalveLevel(const std::vector<std::uint8_t>& level, std
 
 }  // namespace
 
-namespace {
-
-// A compile may look names up on its own thread while the program reads a document.
-std::atomic<std::int64_t> gSteps{0};
-
-}  // namespace
-
-Wad2NameIndex::Key Wad2NameIndex::KeyOf(const char* name, bool ignoreCase) {
-    Key key{};
-    for (std::int32_t k = 0; k < kWad2NameLength && name[k]; ++k) {
-        const char c = name[k];
-        key[static_cast<std::size_t>(k)] =
-            ignoreCase && c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
-    }
-    return key;
-}
-
-bool Wad2NameIndex::Add(const Key& key, std::int32_t place) {
-    gSteps.fetch_add(1, std::memory_order_relaxed);
-    return places_.emplace(key, place).second;
-}
-
-std::int32_t Wad2NameIndex::Find(const Key& key) const {
-    gSteps.fetch_add(1, std::memory_order_relaxed);
-    const auto at = places_.find(key);
-    return at == places_.end() ? -1 : at->second;
-}
-
-std::int64_t Wad2NameIndex::Steps() {
-    return gSteps.load(std::memory_order_relaxed);
-}
-
-std::size_t Wad2NameIndex::Hash::operator()(const Key& key) const {
-    std::uint64_t hash = 14695981039346656037ull;  // FNV-1a
-    for (const char c : key) {
-        hash ^= static_cast<std::uint8_t>(c);
-        hash *= 1099511628211ull;
-    }
-    return static_cast<std::size_t>(hash ^ (hash >> 32));
-}
-
-bool Wad2NameIndex::Equal::operator()(const Key& a, const Key& b) const {
-    gSteps.fetch_add(1, std::memory_order_relaxed);
-    return a == b;
-}
-
 void NormaliseWad2Name(const char* name, char out[kWad2NameLength]) {
     std::memset(out, 0, kWad2NameLength);
     for (std::int32_t k = 0; k < kWad2NameLength && name[k]; ++k) {
@@ -147,6 +100,7 @@ Wad2Status ReadWad2Header(const std::uint8_t* header, std::int32_t headerLength,
 void ReadWad2Entries(const std::uint8_t* entries, std::int32_t count, std::int64_t fileLength,
                      std::vector<Wad2Lump>* lumps, std::int32_t* skipped) {
     lumps->clear();
+    lumps->reserve(static_cast<std::size_t>(count));  // within the directory's charge
     *skipped = 0;
     for (std::int32_t k = 0; k < count; ++k) {
         const std::uint8_t* entry = entries + static_cast<std::size_t>(k) * sizeof(Wad2Entry);

@@ -6,10 +6,10 @@
 #include <array>
 #include <cstdint>
 #include <string>
-#include <unordered_map>
 #include <vector>
 
-constexpr std::int32_t kWad2NameLength = 16;
+#include "compilers/common/wad2_name_index.h"
+
 constexpr std::uint8_t kWad2TypeMipTex = 'D';
 constexpr std::int32_t kMipLevels = 4;
 
@@ -82,36 +82,6 @@ void ReadWad2Entries(const std::uint8_t* entries, std::int32_t count, std::int64
 // empty.
 Wad2Status ReadWad2Directory(const std::uint8_t* image, std::int32_t length,
                              std::vector<Wad2Lump>* lumps, std::int32_t* skipped);
-
-// The names of a directory looked up by index, never by a walk: each name (as its 16 bytes
-// compare, up to the first zero) keeps the place of its first entry.
-class Wad2NameIndex {
-public:
-    using Key = std::array<char, kWad2NameLength>;
-    // The key of a name: its first 16 characters up to a zero, the rest zero; upper-cased when
-    // `ignoreCase`, as NormaliseWad2Name does.
-    static Key KeyOf(const char* name, bool ignoreCase);
-
-    void Clear() { places_.clear(); }
-    void Reserve(std::size_t count) { places_.reserve(count); }
-    // Keeps `place` for the key unless an earlier one holds it: true when it was new.
-    bool Add(const Key& key, std::int32_t place);
-    // The place kept for the key, or -1.
-    std::int32_t Find(const Key& key) const;
-
-    // The steps taken so far by every index, each Add or Find and each key compared in it: what
-    // the lookups cost, for tests that count steps.
-    static std::int64_t Steps();
-
-private:
-    struct Hash {
-        std::size_t operator()(const Key& key) const;
-    };
-    struct Equal {
-        bool operator()(const Key& a, const Key& b) const;
-    };
-    std::unordered_map<Key, std::int32_t, Hash, Equal> places_;
-};
 
 // A name as directory names are compared: at most 16 characters, each upper-cased, the rest of
 // the 16 bytes zero.
