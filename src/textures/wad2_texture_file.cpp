@@ -38,14 +38,42 @@ bool ReadAt(K_Stream* stream, std::int32_t offset, std::uint8_t* bytes, std::int
     return stream->SetPosition(offset) == 0 && (n == 0 || stream->ReadWriteBytes(bytes, n) == 0);
 }
 
+// The lumps' headers, read through a window of the file: a directory's lumps mostly lie one
+// after another, so that most headers are taken from the window without a read of their own,
+// and a header outside it costs one read, as it would alone.
+class LumpHeaderWindow {
+public:
+    LumpHeaderWindow(K_Stream* stream, std::int32_t length) : stream_(stream), length_(length) {}
+
+    // The `n` bytes from `offset`, or null when they cannot be read.
+    const std::uint8_t* At(std::int32_t offset, std::int32_t n) {
+        if (offset < start_ || offset - start_ > held_ - n) {
+            const std::int32_t take = std::min<std::int32_t>(kBytes, length_ - offset);
+            held_ = 0;
+            if (offset < 0 || take < n || !ReadAt(stream_, offset, bytes_, take)) return nullptr;
+            start_ = offset;
+            held_ = take;
+        }
+        return bytes_ + (offset - start_);
+    }
+
+private:
+    static constexpr std::int32_t kBytes = 4096;
+    K_Stream* stream_;
+    std::int32_t length_;
+    std::int32_t start_ = 0;
+    std::int32_t held_ = 0;
+    std::uint8_t bytes_[kBytes];
+};
+
 // The texture of a directory entry when its lump holds a header and a full-size level with
 // sides of at least 1, all inside the lump; only the lump's header is read.
-bool UsableTexture(K_Stream* stream, const Wad2Lump& lump, K_Wad2File::Texture* texture) {
+bool UsableTexture(LumpHeaderWindow* window, const Wad2Lump& lump, K_Wad2File::Texture* texture) {
     if (lump.type != kWad2TypeMipTex ||
         lump.disksize < static_cast<std::int32_t>(sizeof(MipTexHeader)))
         return false;
-    std::uint8_t header[sizeof(MipTexHeader)];
-    if (!ReadAt(stream, lump.filepos, header, sizeof header)) return false;
+    const std::uint8_t* header = window->At(lump.filepos, sizeof(MipTexHeader));
+    if (!header) return false;
     const std::int32_t width = ReadLittleLong(header + offsetof(MipTexHeader, width));
     const std::int32_t height = ReadLittleLong(header + offsetof(MipTexHeader, height));
     const std::int32_t offset = ReadLittleLong(header + offsetof(MipTexHeader, offsets));
@@ -138,6 +166,7 @@ bool K_Wad2File::ReadTextures(K_Stream* stream, const Wad2Directory& directory,
     constexpr std::int32_t kSliceEntries = 1024;
     std::vector<std::uint8_t> entries(static_cast<std::size_t>(kSliceEntries) * sizeof(Wad2Entry));
     std::vector<Wad2Lump> lumps;
+    LumpHeaderWindow window(stream, length);
     // The directory's charge holds a texture and its name for each entry.
     textures_.reserve(static_cast<std::size_t>(directory.count));
     names_.Reserve(static_cast<std::size_t>(directory.count));
@@ -152,7 +181,7 @@ bool K_Wad2File::ReadTextures(K_Stream* stream, const Wad2Directory& directory,
         ReadWad2Entries(entries.data(), count, length, &lumps, &skipped);
         for (const Wad2Lump& lump : lumps) {
             Texture texture;
-            if (!UsableTexture(stream, lump, &texture)) continue;
+            if (!UsableTexture(&window, lump, &texture)) continue;
             names_.Add(Wad2NameIndex::KeyOf(texture.name, true),
                        static_cast<std::int32_t>(textures_.size()));
             textures_.push_back(texture);
