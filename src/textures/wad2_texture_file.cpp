@@ -408,14 +408,17 @@ std::int32_t ListWad2Textures(K_Stream* file, K_Wad2NameList** list, const char*
         wad->Abort();
         return kResultFailed;
     }
+    // Room for every texture at once: growing the list a step at a time would hold it twice
+    // over while it moves, past what the directory's charge allows an entry.
+    const std::vector<K_Wad2File::Texture>& textures = wad->Textures();
     auto* names = new (std::nothrow) K_Wad2NameList;
-    if (!names || names->Init(0, sizeof(Wad2NameEntry), 16) != 0) {
+    if (!names || names->Init(0, sizeof(Wad2NameEntry), 16) != 0 ||
+        names->Reserve(static_cast<std::int32_t>(textures.size())) != 0) {
         delete names;
         wad->Abort();
         return kResultFailed;
     }
     // Each name as spelled once, at its first texture: the index keeps each name's first place.
-    const std::vector<K_Wad2File::Texture>& textures = wad->Textures();
     Wad2NameIndex first;
     first.Reserve(textures.size());
     for (std::size_t k = 0; k < textures.size(); ++k)
