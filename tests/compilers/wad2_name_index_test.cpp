@@ -107,7 +107,10 @@ TEST(Wad2NameIndex, NamesChosenToCollideCostWhatAnyNamesCost) {
     const auto bound = static_cast<std::int64_t>(5 * kCount * log2Count);
     const std::int64_t collidingCost = ComparisonsToIndex(colliding);
     const std::int64_t plainCost = ComparisonsToIndex(plain);
-    EXPECT_GE(plainCost, kCount * 2);  // every look-up compares names
+    // The count sees every name compared: the look-ups' binary searches alone compare some
+    // log n names each.
+    EXPECT_GE(plainCost, static_cast<std::int64_t>(kCount * log2Count));
+    EXPECT_GE(collidingCost, static_cast<std::int64_t>(kCount * log2Count));
     EXPECT_LE(collidingCost, bound);
     EXPECT_LE(plainCost, bound);
     EXPECT_LE(collidingCost, plainCost * 5 / 4);
