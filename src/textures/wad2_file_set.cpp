@@ -119,7 +119,8 @@ Wad2FileSet::Opened Wad2FileSet::Open(const std::string& path) {
     if (!file) return Opened::kNoMemory;
     entry->file = file;
     if (record.SetText(path.c_str()) == 0) file->SetPath(record);
-    if (NamesOtherThanAFile(entry->key.c_str())) {
+    // A link that leads nowhere is opened, which finds no file.
+    if (NamesOtherThanAFile(entry->key.c_str()) && !NamesLinkToNothing(entry->key.c_str())) {
         entry->opened = Opened::kNotWad2;
     } else if (const int error = OpenHeld(entry.get()); error != 0) {
         entry->opened = error == ENOENT ? Opened::kMissing : Opened::kNotOpened;
@@ -133,10 +134,12 @@ Wad2FileSet::Opened Wad2FileSet::Open(const std::string& path) {
             for (const K_Wad2File::Texture& texture : entry->wad->Textures())
                 if (texture.name[0] != 0) entry->names.insert(Wad2NameKey(texture.name));
         } else {
-            entry->opened = failure == kNoWad2TexturesAlert ? Opened::kNoTextures
-                            : failure == kWad2TooLargeAlert ? Opened::kTooLarge
-                            : failure                       ? Opened::kNotWad2
-                                                            : Opened::kNoMemory;
+            entry->opened = failure == kNoWad2TexturesAlert        ? Opened::kNoTextures
+                            : failure == kWad2TooLargeAlert        ? Opened::kTooLarge
+                            : failure == kWad2DamagedAlert         ? Opened::kDamaged
+                            : failure == kWad2TexturesDamagedAlert ? Opened::kTexturesDamaged
+                            : failure                              ? Opened::kNotWad2
+                                                                   : Opened::kNoMemory;
         }
     }
     // A file that cannot be used is not kept.
@@ -192,6 +195,10 @@ const char* Wad2OpenedText(Wad2FileSet::Opened opened) {
             return kNoWad2TexturesAlert;
         case Wad2FileSet::Opened::kTooLarge:
             return kWad2TooLargeAlert;
+        case Wad2FileSet::Opened::kDamaged:
+            return kWad2DamagedAlert;
+        case Wad2FileSet::Opened::kTexturesDamaged:
+            return kWad2TexturesDamagedAlert;
         default:
             return nullptr;
     }
