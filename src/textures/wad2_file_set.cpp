@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <filesystem>
+#include <system_error>
 
 #include "core/alert.h"
 #include "core/file.h"
@@ -25,6 +28,14 @@ std::string FilePathKey(const std::string& path) {
     std::string key = file->FullPathText(text) == 0 ? std::string(text) : path;
     file->Destroy();
     return key;
+}
+
+// Whether the file is longer than a file object measures (2 GiB and more): far past what one
+// read may take, and refused as such rather than read as a file of no bytes.
+bool LongerThanAFileMeasures(const std::string& path) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(std::filesystem::path(path), error);
+    return !error && size > static_cast<std::uintmax_t>(INT32_MAX);
 }
 
 }  // namespace
@@ -125,6 +136,8 @@ Wad2FileSet::Opened Wad2FileSet::Open(const std::string& path) {
     } else if (const int error = OpenHeld(entry.get()); error != 0) {
         entry->opened = error == ENOENT ? Opened::kMissing : Opened::kNotOpened;
         if (entry->opened == Opened::kNotOpened) entry->reason = SystemErrorText(error);
+    } else if (LongerThanAFileMeasures(entry->key)) {
+        entry->opened = Opened::kTooLarge;
     } else if (!(entry->wad = NewWad2File())) {
         entry->opened = Opened::kNoMemory;
     } else {

@@ -1421,9 +1421,10 @@ TEST_F(MapImportCommandTest, AWadListThatRepeatsAFileReadsItOnce) {
     }
 }
 
-// An entry whose file is a damaged WAD2 file, one whose every texture is damaged, or a link that
-// leads to no file is named with that cause, never as "not a WAD2 file" or as a file of no
-// textures; a link round in a loop is not opened, for the system's reason.
+// An entry whose file is a damaged WAD2 file, one whose every texture is damaged, one of 2 GiB
+// and more (sparse here) or a link that leads to no file is named with that cause, never as "not
+// a WAD2 file" or as a file of no textures; a link round in a loop is not opened, for the
+// system's reason.
 TEST_F(MapImportCommandTest, AWadEntryThatGivesNoTexturesIsNamedWithItsTrueCause) {
     const std::vector<std::uint8_t> good = FixtureWad();
     std::string lies(good.begin(), good.end());
@@ -1439,10 +1440,14 @@ TEST_F(MapImportCommandTest, AWadEntryThatGivesNoTexturesIsNamedWithItsTrueCause
     WriteTestFile(folder_ + "/gfx/f.wad", std::string(good.begin(), good.end()));
     WriteTestFile(folder_ + "/gfx/lies.wad", lies);
     WriteTestFile(folder_ + "/gfx/broken.wad", broken);
-    std::string list = "gfx/lies.wad;gfx/broken.wad";
+    // A good header on a sparse file of 2 GiB and more: too large, never a file of no bytes.
+    WriteTestFile(folder_ + "/gfx/past2g.wad", std::string(good.begin(), good.begin() + 12));
+    std::filesystem::resize_file(folder_ + "/gfx/past2g.wad", (std::uintmax_t{2} << 30) + 4096);
+    std::string list = "gfx/lies.wad;gfx/broken.wad;gfx/past2g.wad";
     const std::string entry = "The \"wad\" entry \"gfx/";
     std::string alert = entry + "lies.wad\" was not read: its directory does not fit the file.\n" +
-                        entry + "broken.wad\" was not read: every texture in it is damaged.";
+                        entry + "broken.wad\" was not read: every texture in it is damaged.\n" +
+                        entry + "past2g.wad\" was not read: it is larger than one read may take.";
 #ifndef _WIN32
     std::filesystem::create_symlink("nothing.wad", folder_ + "/gfx/link.wad");
     std::filesystem::create_symlink("loop.wad", folder_ + "/gfx/loop.wad");
