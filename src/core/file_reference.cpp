@@ -278,8 +278,10 @@ std::int32_t PointAtReferencedFile(K_Stream* stream, const K_File* base, K_File*
         file->SetPath(path);
         const NameHolder holder = WhatHoldsName(path.text);
         if (holder == NameHolder::kFile) return kReferenceFound;
-        // A folder, a pipe or a device of that name is no texture file, and is never opened.
-        if (holder == NameHolder::kOther && refusal) refusal->reason = kReferenceNotAFile;
+        // A folder, a pipe or a device of that name is no texture file, and is never opened.  A
+        // link that leads to no file is a file gone.
+        if (holder == NameHolder::kOther && refusal && !NamesLinkToNothing(path.text))
+            refusal->reason = kReferenceNotAFile;
     }
     return PointAtDefaultTextureFile(file) == 0 ? kReferenceDefault : kResultFailed;
 }

@@ -62,6 +62,11 @@ bool NamesAFile(const char* path);
 // False when nothing is there.
 bool NamesOtherThanAFile(const char* path);
 
+// Whether `path` names a link that leads to no file (nowhere, or round in a loop): opening it
+// fails at once with the system's reason, so a reader may open it to learn why rather than call
+// it something other than a file.
+bool NamesLinkToNothing(const char* path);
+
 // Creates the file `path` empty and open for binary writing, only when no file holds the name:
 // nothing that is there is ever opened, emptied or followed.  The runtime file, owned by the
 // caller; null with `error` receiving the error number (EEXIST when the name is taken).

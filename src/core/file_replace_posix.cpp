@@ -76,6 +76,13 @@ NameHolder WhatHoldsName(const char* path) {
     return S_ISREG(status.st_mode) ? NameHolder::kFile : NameHolder::kOther;
 }
 
+bool NamesLinkToNothing(const char* path) {
+    if (!path || path[0] == '\0') return false;
+    struct stat status;
+    if (lstat(path, &status) != 0 || !S_ISLNK(status.st_mode)) return false;
+    return stat(path, &status) != 0;
+}
+
 std::FILE* OpenNewFileForWriting(const char* path, int* error) {
     // O_EXCL: never a file that is there, nor through a link of that name.
     const int descriptor = open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);

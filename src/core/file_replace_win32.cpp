@@ -95,6 +95,12 @@ NameHolder WhatHoldsName(const char* path) {
     return (attributes & notAFile) != 0 ? NameHolder::kOther : NameHolder::kFile;
 }
 
+// A link that leads nowhere has the link's own attributes here (WhatHoldsName takes it for a
+// file), and its open fails with the system's reason.
+bool NamesLinkToNothing(const char*) {
+    return false;
+}
+
 std::FILE* OpenNewFileForWriting(const char* path, int* error) {
     // _O_EXCL (CREATE_NEW): never a file that is there.
     const int descriptor = _open(path, _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY | _O_NOINHERIT,

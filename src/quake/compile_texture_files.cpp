@@ -20,10 +20,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Whether the file begins as a WAD2 file whose directory lies within it, as the BSP compiler
-// takes it (only the header is read: a listed file may be large and of any kind).  One too large
-// to read is a WAD2 file all the same: the compiler refuses it and says why.
-bool IsReadableWad2(const std::string& path) {
+// Whether the file begins as a WAD2 file (only the header is read: a listed file may be large
+// and of any kind).  One too large to read, or whose directory does not fit it, is a WAD2 file
+// all the same: the compiler refuses it and says why, and the compile fails.
+bool IsWad2File(const std::string& path) {
     std::error_code error;
     const std::uintmax_t size = fs::file_size(fs::path(path), error);
     if (error) return false;
@@ -33,7 +33,7 @@ bool IsReadableWad2(const std::string& path) {
     Wad2Directory directory;
     const Wad2Status status = ReadWad2Header(header, static_cast<std::int32_t>(file.gcount()),
                                              static_cast<std::int64_t>(size), &directory);
-    return status == Wad2Status::kOk || status == Wad2Status::kTooLarge;
+    return status != Wad2Status::kNotWad2;
 }
 
 }  // namespace
@@ -45,7 +45,7 @@ TextureWadFiles WithoutForeignFiles(const TextureWadFiles& files, bool showWarni
         const std::string& path = files.paths[k];
         const NameHolder holder = WhatHoldsName(path.c_str());
         foreign[k] =
-            holder == NameHolder::kOther || (holder == NameHolder::kFile && !IsReadableWad2(path));
+            holder == NameHolder::kOther || (holder == NameHolder::kFile && !IsWad2File(path));
         anyKept = anyKept || !foreign[k];
     }
     if (!anyKept) return files;

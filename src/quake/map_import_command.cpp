@@ -119,12 +119,14 @@ UnreadWadEntry UnreadWadEntryOf(const std::string& entry, const Wad2FileSet& set
     using Opened = Wad2FileSet::Opened;
     const bool notOpened = opened == Opened::kMissing || opened == Opened::kNotOpened;
     const std::string why =
-        opened == Opened::kMissing      ? "was not opened: no such file was found."
-        : opened == Opened::kNotOpened  ? "was not opened: " + set.SystemReason(path) + "."
-        : opened == Opened::kNotWad2    ? "was not read: it is not a WAD2 file."
-        : opened == Opened::kNoTextures ? "was not read: it contains no textures."
-        : opened == Opened::kTooLarge   ? "was not read: it is larger than one read may take."
-                                        : "was not read: there was not enough memory.";
+        opened == Opened::kMissing           ? "was not opened: no such file was found."
+        : opened == Opened::kNotOpened       ? "was not opened: " + set.SystemReason(path) + "."
+        : opened == Opened::kNotWad2         ? "was not read: it is not a WAD2 file."
+        : opened == Opened::kNoTextures      ? "was not read: it contains no textures."
+        : opened == Opened::kTooLarge        ? "was not read: it is larger than one read may take."
+        : opened == Opened::kDamaged         ? "was not read: its directory does not fit the file."
+        : opened == Opened::kTexturesDamaged ? "was not read: every texture in it is damaged."
+                                             : "was not read: there was not enough memory.";
     return {"The \"wad\" entry \"" + entry + "\" " + why, !notOpened};
 }
 

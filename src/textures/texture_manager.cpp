@@ -418,13 +418,43 @@ public:
             const Wad2FileSet::Opened opened = wads_.Open(path);
             if (opened != Wad2FileSet::Opened::kOk) {
                 reported_.insert(path);
-                (opened == Wad2FileSet::Opened::kNoTextures ? empty_
-                 : opened == Wad2FileSet::Opened::kTooLarge ? tooLarge_
-                                                            : notWad2_)
-                    .push_back(FileNamePart(path));
+                NoteUnusable(path, opened);
             }
         }
         return wads_.Holds(path, name);
+    }
+    // A WAD2 file that could not be used, under its true cause: not there, not opened (with the
+    // system's reason), not WAD2, damaged, too large, empty of textures, or short of memory.
+    void NoteUnusable(const char* path, Wad2FileSet::Opened opened) {
+        using Opened = Wad2FileSet::Opened;
+        const std::string name = FileNamePart(path);
+        switch (opened) {
+            case Opened::kMissing:
+                gone_.push_back(name);
+                break;
+            case Opened::kNotOpened:
+                notOpened_.push_back("The texture file \"" + name +
+                                     "\" was not opened: " + wads_.SystemReason(path) + ".");
+                break;
+            case Opened::kNoTextures:
+                empty_.push_back(name);
+                break;
+            case Opened::kTooLarge:
+                tooLarge_.push_back(name);
+                break;
+            case Opened::kDamaged:
+                damaged_.push_back(name);
+                break;
+            case Opened::kTexturesDamaged:
+                texturesDamaged_.push_back(name);
+                break;
+            case Opened::kNoMemory:
+                noMemory_.push_back(name);
+                break;
+            default:
+                notWad2_.push_back(name);
+                break;
+        }
     }
     // A texture the WAD2 file at `path` lacks; a file that could not be read is reported as
     // such instead.
@@ -454,6 +484,20 @@ public:
                                     "The texture files %s could not be found."));
         AddLine(&text, ListSentence(notWad2_, "The texture file %s is not a WAD2 file.",
                                     "The texture files %s are not WAD2 files."));
+        AddFirstFew(
+            &text, notOpened_, [](const std::string& sentence) { return sentence; },
+            " more texture files were not opened.");
+        AddLine(&text,
+                ListSentence(damaged_,
+                             "The WAD2 file %s is damaged: its directory does not fit the file.",
+                             "The WAD2 files %s are damaged: their directories do not fit the "
+                             "files."));
+        AddLine(&text,
+                ListSentence(texturesDamaged_, "Every texture of the WAD2 file %s is damaged.",
+                             "Every texture of the WAD2 files %s is damaged."));
+        AddLine(&text, ListSentence(
+                           noMemory_, "The WAD2 file %s was not read: there was not enough memory.",
+                           "The WAD2 files %s were not read: there was not enough memory."));
         AddLine(&text, ListSentence(tooLarge_, "The WAD2 file %s is larger than one read may take.",
                                     "The WAD2 files %s are larger than one read may take."));
         AddLine(&text, ListSentence(empty_, "The WAD2 file %s contains no textures.",
@@ -516,6 +560,10 @@ private:
     std::vector<std::string> notWad2_;
     std::vector<std::string> empty_;
     std::vector<std::string> tooLarge_;
+    std::vector<std::string> notOpened_;  // whole sentences, each with its file's reason
+    std::vector<std::string> damaged_;
+    std::vector<std::string> texturesDamaged_;
+    std::vector<std::string> noMemory_;
     std::vector<ReferenceRefusal> refused_;
     std::map<std::string, std::vector<std::string>> lacking_;
     std::vector<std::string> lackingOrder_;

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <filesystem>
+#include <system_error>
 
 #include "core/alert.h"
 #include "core/file.h"
@@ -26,6 +29,14 @@ std::string FilePathKey(const std::string& path) {
     std::string key = file->FullPathText(text) == 0 ? std::string(text) : path;
     file->Destroy();
     return key;
+}
+
+// Whether the file is longer than a file object measures (2 GiB and more): far past what one
+// read may take, and refused as such rather than read as a file of no bytes.
+bool LongerThanAFileMeasures(const std::string& path) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(std::filesystem::path(path), error);
+    return !error && size > static_cast<std::uintmax_t>(INT32_MAX);
 }
 
 }  // namespace
@@ -119,11 +130,14 @@ Wad2FileSet::Opened Wad2FileSet::Open(const std::string& path) {
     if (!file) return Opened::kNoMemory;
     entry->file = file;
     if (record.SetText(path.c_str()) == 0) file->SetPath(record);
-    if (NamesOtherThanAFile(entry->key.c_str())) {
+    // A link that leads nowhere is opened, which finds no file.
+    if (NamesOtherThanAFile(entry->key.c_str()) && !NamesLinkToNothing(entry->key.c_str())) {
         entry->opened = Opened::kNotWad2;
     } else if (const int error = OpenHeld(entry.get()); error != 0) {
         entry->opened = error == ENOENT ? Opened::kMissing : Opened::kNotOpened;
         if (entry->opened == Opened::kNotOpened) entry->reason = SystemErrorText(error);
+    } else if (LongerThanAFileMeasures(entry->key)) {
+        entry->opened = Opened::kTooLarge;
     } else if (!(entry->wad = NewWad2File())) {
         entry->opened = Opened::kNoMemory;
     } else {
@@ -131,10 +145,12 @@ Wad2FileSet::Opened Wad2FileSet::Open(const std::string& path) {
         if (entry->wad->OpenQuietly(file, &failure) == 0) {
             entry->opened = Opened::kOk;
         } else {
-            entry->opened = failure == kNoWad2TexturesAlert ? Opened::kNoTextures
-                            : failure == kWad2TooLargeAlert ? Opened::kTooLarge
-                            : failure                       ? Opened::kNotWad2
-                                                            : Opened::kNoMemory;
+            entry->opened = failure == kNoWad2TexturesAlert        ? Opened::kNoTextures
+                            : failure == kWad2TooLargeAlert        ? Opened::kTooLarge
+                            : failure == kWad2DamagedAlert         ? Opened::kDamaged
+                            : failure == kWad2TexturesDamagedAlert ? Opened::kTexturesDamaged
+                            : failure                              ? Opened::kNotWad2
+                                                                   : Opened::kNoMemory;
         }
     }
     // A file that cannot be used is not kept.
@@ -191,6 +207,10 @@ const char* Wad2OpenedText(Wad2FileSet::Opened opened) {
             return kNoWad2TexturesAlert;
         case Wad2FileSet::Opened::kTooLarge:
             return kWad2TooLargeAlert;
+        case Wad2FileSet::Opened::kDamaged:
+            return kWad2DamagedAlert;
+        case Wad2FileSet::Opened::kTexturesDamaged:
+            return kWad2TexturesDamagedAlert;
         default:
             return nullptr;
     }

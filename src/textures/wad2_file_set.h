@@ -26,11 +26,13 @@ public:
     // What opening a file found.
     enum class Opened : std::int32_t {
         kOk,
-        kMissing,     // no file of that name is there
-        kNotOpened,   // the system refused to open it: SystemReason says why
-        kNotWad2,     // kNotWad2FileAlert
-        kNoTextures,  // kNoWad2TexturesAlert
-        kTooLarge,    // kWad2TooLargeAlert: its directory is larger than one read may take
+        kMissing,          // no file of that name is there
+        kNotOpened,        // the system refused to open it: SystemReason says why
+        kNotWad2,          // kNotWad2FileAlert
+        kNoTextures,       // kNoWad2TexturesAlert
+        kTooLarge,         // kWad2TooLargeAlert: its directory is larger than one read may take
+        kDamaged,          // kWad2DamagedAlert: its directory does not fit the file
+        kTexturesDamaged,  // kWad2TexturesDamagedAlert: every texture it lists is damaged
         kNoMemory,
     };
 

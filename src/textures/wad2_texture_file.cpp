@@ -139,6 +139,7 @@ std::int32_t K_Wad2File::OpenQuietly(K_Stream* stream, const char** failure) {
     *failure = nullptr;
     if (!stream) return kResultFailed;
     stream_ = stream;
+    damagedEntries_ = 0;
     // The header says at once whether this is a WAD2 file, where its directory lies and whether
     // its entries fit what one read may take; the directory is read next, and of the lumps only
     // the textures' headers.
@@ -151,8 +152,9 @@ std::int32_t K_Wad2File::OpenQuietly(K_Stream* stream, const char** failure) {
     if (!ReadAt(stream, 0, header, headerLength)) return kResultFailed;
     const Wad2Status status = ReadWad2Header(header, headerLength, length, &directory);
     if (status == Wad2Status::kTooLarge) *failure = kWad2TooLargeAlert;
+    if (status == Wad2Status::kDamaged) *failure = kWad2DamagedAlert;
     if (status != Wad2Status::kOk || !ReadTextures(stream, directory, length)) return kResultFailed;
-    *failure = kNoTextures;
+    *failure = damagedEntries_ > 0 ? kWad2TexturesDamagedAlert : kNoTextures;
     if (textures_.empty()) return kResultFailed;
     *failure = nullptr;
     if (!gQuakePalette && BuildQuakePalette() != 0) return kResultFailed;
@@ -179,9 +181,13 @@ bool K_Wad2File::ReadTextures(K_Stream* stream, const Wad2Directory& directory,
             return false;
         std::int32_t skipped = 0;
         ReadWad2Entries(entries.data(), count, length, &lumps, &skipped);
+        damagedEntries_ += skipped;
         for (const Wad2Lump& lump : lumps) {
             Texture texture;
-            if (!UsableTexture(&window, lump, &texture)) continue;
+            if (!UsableTexture(&window, lump, &texture)) {
+                if (lump.type == kWad2TypeMipTex) ++damagedEntries_;
+                continue;
+            }
             names_.Add(Wad2NameIndex::KeyOf(texture.name, true),
                        static_cast<std::int32_t>(textures_.size()));
             textures_.push_back(texture);

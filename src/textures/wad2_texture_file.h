@@ -28,6 +28,9 @@ class K_Stream;
 inline constexpr std::int32_t kWad2TextureNameLength = 16;
 
 // The alerts of a file that cannot be used (callers that gather them compare the texts).
+inline constexpr char kWad2DamagedAlert[] =
+    "This WAD2 file is damaged: its directory does not fit the file.";
+inline constexpr char kWad2TexturesDamagedAlert[] = "Every texture of this WAD2 file is damaged.";
 inline constexpr char kNotWad2FileAlert[] = "This file is not a WAD2 file.";
 inline constexpr char kNoWad2TexturesAlert[] = "This WAD file contains no textures.";
 inline constexpr char kWad2TooLargeAlert[] = "This WAD2 file is larger than one read may take.";
@@ -64,9 +67,10 @@ public:
     };
 
     // Reads the stream from its start and its directory; alerts "This file is not a WAD2
-    // file.", "This WAD file contains no textures." or, for a directory larger than one read may
-    // take (checked from its count before any of it is read), that the file is too large, and
-    // answers -1 when it cannot be used.
+    // file.", "This WAD file contains no textures.", that its directory does not fit it, that
+    // every texture it lists is damaged or, for a directory larger than one read may take
+    // (checked from its count before any of it is read), that the file is too large, and answers
+    // -1 when it cannot be used.
     std::int32_t OpenRead(K_Stream* stream) override;
     // OpenRead without the alert: the alert's text into *failure (null when memory ran out).
     // The header is read first, so a file that is not WAD2 costs its first 12 bytes; then the
@@ -102,6 +106,8 @@ private:
     std::vector<Texture> textures_;
     Wad2NameIndex names_;  // upper-cased names: the first texture of each
     const Texture* chosen_ = nullptr;
+    // The directory's entries that lie outside the file or are mip textures that cannot be used.
+    std::int32_t damagedEntries_ = 0;
 };
 
 // A new WAD2 file object (freed by Close or Abort); null without memory.

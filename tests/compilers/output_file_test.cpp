@@ -594,6 +594,25 @@ TEST_F(OutputFileTest, TheToolsExitWithAnErrorOnAFullDiskAndKeepEveryOldFile) {
         EXPECT_TRUE(FilesOf("tool") == before) << "the old files changed";
     }
 }
+
+// qbsp given a WAD2 file larger than one read may take (a sparse file) refuses it from its
+// header as an error that names it: it exits with an error and writes no level.
+TEST_F(OutputFileTest, QbspExitsWithAnErrorForAWad2FileLargerThanOneReadMayTake) {
+    const std::vector<std::uint8_t> fixture = FixtureWad();
+    const std::string wad = Path("huge", ".wad");
+    WriteTestFile(wad, std::string(fixture.begin(), fixture.begin() + 12));
+    fs::resize_file(wad, std::uintmax_t{1} << 30);
+    WriteTestFile(Path("huge_wad", ".map"), SealedBoxMap());
+    fs::remove(Path("huge_wad", ".bsp"));
+    std::string output;
+    EXPECT_EQ(
+        RunWithFileLimit({MW_QBSP_PATH, Path("huge_wad", ".map"), wad}, RLIM_INFINITY, &output), 1);
+    EXPECT_NE(output.find("Error reading " + wad + ": it is larger than one read may take\n"),
+              std::string::npos)
+        << output;
+    EXPECT_FALSE(fs::exists(Path("huge_wad", ".bsp")));
+    fs::remove(wad);
+}
 #endif
 
 }  // namespace

@@ -242,8 +242,8 @@ TEST_F(CompileTest, ALeakBesideTheOutsideStillWritesItsTrail) {
             Worldspawn(BoxBrush(0, 256, 0, 256, 264, 128)) + PointEntity("light", 48, 96, -46));
     EXPECT_TRUE(Logged("reached occupant at: (  48,  96, -46)\n")) << Log();
     EXPECT_TRUE(Logged("leak file written to qbsp_out/lone_wall.pts\n")) << Log();
-    EXPECT_TRUE(Logged("leak in clipping hull 1: no trail was written\n")) << Log();
-    EXPECT_TRUE(Logged("leak in clipping hull 2: no trail was written\n")) << Log();
+    EXPECT_TRUE(Logged("leak in clipping hull 1: only the drawing hull writes a trail\n")) << Log();
+    EXPECT_TRUE(Logged("leak in clipping hull 2: only the drawing hull writes a trail\n")) << Log();
     std::istringstream trail(ReadTestText(Path("lone_wall", ".pts")));
     std::vector<std::array<float, 3>> points;
     for (std::array<float, 3> p; trail >> p[0] >> p[1] >> p[2];)

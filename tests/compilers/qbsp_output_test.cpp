@@ -3,6 +3,7 @@
 // checker.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
@@ -29,6 +30,7 @@
 #include "compilers/qbsp/qbsp_messages.h"
 #include "compilers/qbsp/solid_bsp.h"
 #include "compilers/qbsp/texture_lump.h"
+#include "core/file_replace.h"
 #include "core/read_meter.h"
 #include "name_holders.h"
 
@@ -277,33 +279,70 @@ TEST_F(TextureLumpTest, UnreadableWadFilesLeaveEveryTextureOut) {
     EXPECT_FALSE(CompilerStopped()) << "the file is still written";
 }
 
-// A WAD2 file that one read may not take whole, by its size or its directory's count, is
-// refused from its header, never read: every texture is left out and the file still written.
-TEST_F(TextureLumpTest, AWadFileLargerThanOneReadMayTakeIsRefusedUnread) {
+// A WAD2 file the compile cannot take is an error that names the file and its true cause, as a
+// file that is not WAD2 is, so that no level is written without its textures: one that one read
+// may not take whole (by its size, 2 GiB and more included, or its directory's count) is refused
+// from its header, never read; one whose directory lies past its end or is cut is damaged; a link
+// that leads nowhere is opened and the system says why.  The large files are sparse.
+TEST_F(TextureLumpTest, AWadFileTheCompileCannotTakeIsAnErrorNamingItAndWhy) {
     const std::string fixture = Bytes(FixtureWad());
     struct Case {
         const char* name;
-        std::uintmax_t size;   // the file's size, its end sparse
-        std::int32_t entries;  // directory entries from offset 12
+        std::uintmax_t size;   // the file's size, its end sparse (0: the fixture's own)
+        std::int32_t entries;  // directory entries at `offset`
+        std::int32_t offset;
+        std::string log;  // whole, from the first WAD2 message
+        std::string note;
     };
     const std::int32_t manyEntries =
         static_cast<std::int32_t>(kMostOneReadBytes / kWad2EntryReadCost) + 1;
-    for (const Case& test :
-         {Case{"the size", static_cast<std::uintmax_t>(kMostOneReadBytes), 1},
-          Case{"the count", 12 + 32 * static_cast<std::uintmax_t>(manyEntries), manyEntries}}) {
+    const std::string tooLarge =
+        "Error reading lump_test.wad: it is larger than one read may take\n"
+        "TEX_InitFromWad: lump_test.wad is larger than one read may take\n";
+    const std::string tooLargeNote =
+        " (1 left out: lump_test.wad was not read: it is larger than one read may take)";
+    const std::string damaged =
+        "Error reading lump_test.wad: its WAD2 directory does not fit the file\n";
+    const std::string damagedNote =
+        " (1 left out: lump_test.wad is damaged: its directory does not fit the file)";
+    const std::uintmax_t pastTwoGiB = (std::uintmax_t{2} << 30) + 4096;
+    std::vector<Case> cases = {
+        {"the size", static_cast<std::uintmax_t>(kMostOneReadBytes), 1, 12, tooLarge, tooLargeNote},
+        {"the count", 12 + 32 * static_cast<std::uintmax_t>(manyEntries), manyEntries, 12, tooLarge,
+         tooLargeNote},
+        {"2 GiB and more", pastTwoGiB, 1, 12, tooLarge, tooLargeNote},
+        {"a directory past the end", 0, 2, 1 << 20, damaged, damagedNote},
+        {"a directory cut", 0, 1000, LongAt(fixture, 8), damaged, damagedNote},
+    };
+#ifndef _WIN32
+    cases.push_back({"a link that leads nowhere", 0, 0, 0,
+                     "Error opening lump_test.wad: " + SystemErrorText(ENOENT) +
+                         "\nTEX_InitFromWad: error opening lump_test.wad \n",
+                     " (1 left out: lump_test.wad could not be read)"});
+#endif
+    for (const Case& test : cases) {
         SCOPED_TRACE(test.name);
         ClearLog();
         ResetMapTables();
-        std::string header = fixture.substr(0, 12);
-        PutLong(header, 4, test.entries);
-        PutLong(header, 8, 12);
-        WriteTestFile(kWadPath, header);
-        std::filesystem::resize_file(kWadPath, test.size);
+        std::filesystem::remove(kWadPath);
+        if (test.entries == 0) {
+            std::filesystem::create_symlink("no_such_target.wad", kWadPath);
+        } else {
+            std::string wad = test.size ? fixture.substr(0, 12) : fixture;
+            PutLong(wad, 4, test.entries);
+            PutLong(wad, 8, test.offset);
+            WriteTestFile(kWadPath, wad);
+            if (test.size) std::filesystem::resize_file(kWadPath, test.size);
+        }
         ASSERT_TRUE(Parse(Worldspawn(BoxBrush(0, 0, 0, 64, 64, 64, "wall"))));
         WriteTextureLump(kWadPath);
-        EXPECT_TRUE(Logged("TEX_InitFromWad: lump_test.wad is larger than one read may take\n"));
+        EXPECT_EQ(Log(), test.log +
+                             "added 0 texture frames\n"
+                             "WARNING: texture wall not found\n");
+        EXPECT_EQ(ClassifyBspMessage(test.log.substr(0, test.log.find('\n')).c_str()),
+                  BspMessageKind::kError);
+        EXPECT_EQ(TexturesLeftOutNote(), test.note);
         EXPECT_EQ(LongAt(Lump(), 4), -1);
-        EXPECT_FALSE(CompilerStopped());
         ResetTextureLump();
     }
 }
@@ -646,7 +685,8 @@ TEST(BspMessageTest, TextsAreClassedAsTheCompileDriverReadsThem) {
         {"WARNING: texture wall not found\n", BspMessageKind::kWarning},
         {"WARNING: no wadfile specified\n", BspMessageKind::kWarning},
         {"leak file written to maps/x.pts\n", BspMessageKind::kWarning},
-        {"leak in clipping hull 2: no trail was written\n", BspMessageKind::kWarning},
+        {"leak in clipping hull 2: only the drawing hull writes a trail\n",
+         BspMessageKind::kWarning},
         {"added 3 texture frames\n", BspMessageKind::kWarning},
         {"----- SolidBSP -----\n", BspMessageKind::kQuiet},
         {"MODEL: *1\n", BspMessageKind::kQuiet},
@@ -658,8 +698,10 @@ TEST(BspMessageTest, TextsAreClassedAsTheCompileDriverReadsThem) {
     EXPECT_TRUE(IsBspLeakMessage("leak file written to x.pts\n"));
     // Only the drawing hull's leak names the leak file.
     EXPECT_TRUE(IsBspLeakFileMessage("leak file written to x.pts\n"));
-    EXPECT_TRUE(IsBspLeakMessage("leak in clipping hull 1: no trail was written\n"));
-    EXPECT_FALSE(IsBspLeakFileMessage("leak in clipping hull 1: no trail was written\n"));
+    EXPECT_TRUE(
+        IsBspLeakMessage("leak in clipping hull 1: only the drawing hull writes a trail\n"));
+    EXPECT_FALSE(
+        IsBspLeakFileMessage("leak in clipping hull 1: only the drawing hull writes a trail\n"));
 }
 
 // ---- The structural checker

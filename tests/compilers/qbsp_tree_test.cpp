@@ -264,7 +264,7 @@ TEST_F(TreeTest, ALeakInAClippingHullNamesTheHullAndNoLeakFile) {
     EXPECT_EQ(ReachedOccupant(), 1);
     EXPECT_TRUE(
         Logged("reached occupant at: ( 128, 128,  60)\nno filling performed\n"
-               "leak in clipping hull 1: no trail was written\n" +
+               "leak in clipping hull 1: only the drawing hull writes a trail\n" +
                std::string(40, '!') + "\n"))
         << Log();
     EXPECT_FALSE(Logged("leak file")) << Log();

@@ -28,6 +28,7 @@
 #include "core/file_replace.h"
 #include "core/file_system_headless.h"
 #include "core/path.h"
+#include "core/read_meter.h"
 #include "name_holders.h"
 #include "quake/bsp_copy.h"
 #include "quake/compile_command_lines.h"
@@ -287,6 +288,48 @@ TEST_F(CompileDriverTest, ADamagedWadStopsTheCompileAndTheLogSaysSo) {
     EXPECT_NE(log.find("Error opening " + (maps_ / "fixtures.wad").string() + ": not a WAD2 file"),
               std::string::npos)
         << log;
+}
+
+// A WAD2 file the compiler cannot take, among the level's texture files, stops the compile as a
+// file that is not WAD2 does: no .bsp is copied, and the report says why, naming the file.  One
+// larger than one read may take is refused from its header (the file is sparse).
+TEST_F(CompileDriverTest, AWad2FileTheCompilerRefusesFailsTheCompileAndTheReportSaysWhy) {
+    settings_.quake.showWarnings = 1;
+    const std::string wad = (maps_ / "fixtures.wad").string();
+    const std::string refused = (maps_ / "refused.wad").string();
+    const std::vector<std::uint8_t> fixture = FixtureWad();
+    const std::string header(fixture.begin(), fixture.begin() + 12);
+    struct Case {
+        const char* name;
+        std::string bytes;    // the file's first bytes
+        std::uintmax_t size;  // its size, the rest sparse (0: the bytes alone)
+        std::string error;    // after "Error reading <file>: "
+    };
+    std::string lies = header;
+    lies[11] = 0x7f;  // the directory's offset past the end
+    const Case cases[] = {
+        {"too large", header, static_cast<std::uintmax_t>(kMostOneReadBytes),
+         "it is larger than one read may take"},
+        {"a directory past the end", lies, 0, "its WAD2 directory does not fit the file"},
+    };
+    Write(MapPath("room"), SealedBoxMap());
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        ResetHeadlessAlerts();
+        fs::remove(refused);
+        Write(refused, test.bytes);
+        if (test.size) fs::resize_file(refused, test.size);
+        const TextureWadFiles files{{refused, wad}, {{"wall", 1}, {"floor", 1}}};
+        RunMapCompilers(&settings_, MapPath("room").c_str(), nullptr, &files);
+        EXPECT_TRUE(gCompileError);
+        EXPECT_FALSE(fs::exists(Copied("room")));
+        const std::vector<std::string> report = ReportLines();
+        const std::string line = "ERROR: Error reading " + refused + ": " + test.error +
+                                 " See the documentation to get help fixing this error.";
+        EXPECT_EQ(std::count(report.begin(), report.end(), line), 1)
+            << ::testing::PrintToString(report);
+    }
+    fs::remove(refused);
 }
 
 TEST_F(CompileDriverTest, ABspErrorStopsEveryLaterStep) {
@@ -967,7 +1010,8 @@ TEST_F(CompileDriverTest, AfterAClippingHullsLeakTheReportStillNamesTheLeakFile)
                         PointEntity("light", 128, 128, 60));
     const std::vector<std::string> report = ReportLines();
     const auto clipping =
-        std::find(report.begin(), report.end(), "leak in clipping hull 1: no trail was written");
+        std::find(report.begin(), report.end(),
+                  "leak in clipping hull 1: only the drawing hull writes a trail");
     const auto named =
         std::find(report.begin(), report.end(), "leak file written to " + leakFile.string());
     EXPECT_NE(clipping, report.end()) << ::testing::PrintToString(report);

@@ -1421,6 +1421,49 @@ TEST_F(MapImportCommandTest, AWadListThatRepeatsAFileReadsItOnce) {
     }
 }
 
+// An entry whose file is a damaged WAD2 file, one whose every texture is damaged, one of 2 GiB
+// and more (sparse here) or a link that leads to no file is named with that cause, never as "not
+// a WAD2 file" or as a file of no textures; a link round in a loop is not opened, for the
+// system's reason.
+TEST_F(MapImportCommandTest, AWadEntryThatGivesNoTexturesIsNamedWithItsTrueCause) {
+    const std::vector<std::uint8_t> good = FixtureWad();
+    std::string lies(good.begin(), good.end());
+    lies[11] = 0x7f;  // the directory's offset past the end
+    std::vector<std::uint8_t> one = BuildWad2File({FixtureTextures()[0]});
+    const auto longAt = [&one](std::size_t at) {
+        return static_cast<std::size_t>(one[at] | one[at + 1] << 8 | one[at + 2] << 16 |
+                                        one[at + 3] << 24);
+    };
+    const std::size_t lump = longAt(longAt(8));  // the first entry's file position
+    std::fill_n(one.begin() + static_cast<std::ptrdiff_t>(lump + 16), 4, 0);  // its width 0
+    const std::string broken(one.begin(), one.end());
+    WriteTestFile(folder_ + "/gfx/f.wad", std::string(good.begin(), good.end()));
+    WriteTestFile(folder_ + "/gfx/lies.wad", lies);
+    WriteTestFile(folder_ + "/gfx/broken.wad", broken);
+    // A good header on a sparse file of 2 GiB and more: too large, never a file of no bytes.
+    WriteTestFile(folder_ + "/gfx/past2g.wad", std::string(good.begin(), good.begin() + 12));
+    std::filesystem::resize_file(folder_ + "/gfx/past2g.wad", (std::uintmax_t{2} << 30) + 4096);
+    std::string list = "gfx/lies.wad;gfx/broken.wad;gfx/past2g.wad";
+    const std::string entry = "The \"wad\" entry \"gfx/";
+    std::string alert = entry + "lies.wad\" was not read: its directory does not fit the file.\n" +
+                        entry + "broken.wad\" was not read: every texture in it is damaged.\n" +
+                        entry + "past2g.wad\" was not read: it is larger than one read may take.";
+#ifndef _WIN32
+    std::filesystem::create_symlink("nothing.wad", folder_ + "/gfx/link.wad");
+    std::filesystem::create_symlink("loop.wad", folder_ + "/gfx/loop.wad");
+    list += ";gfx/link.wad;gfx/loop.wad";
+    alert += "\n" + entry + "link.wad\" was not opened: no such file was found.\n" + entry +
+             "loop.wad\" was not opened: " + SystemErrorText(ELOOP) + ".";
+#endif
+    list += ";gfx/f.wad";
+    EXPECT_EQ(Run(WorldBlock("\"wad\" \"" + list + "\"\n", BoxBrush(0, 0, 0, 32, 32, 32, "wall"))),
+              0);
+    EXPECT_EQ(HeadlessFileDialogsShown(), 0);
+    EXPECT_EQ(HeadlessAlertTexts(), std::vector<std::string>{alert});
+    ASSERT_EQ(document_->TextureList(0)->Count(), 1);
+    EXPECT_NE(document_->TextureList(0)->RecordAt(0)->GetImage(0), nullptr);
+}
+
 // Every entry of the list that gives no textures is named once, in one alert and in the list's
 // order, with why; the files that were read share the textures, and the textures none of them
 // holds are laid to those files alone.  A long name is opened as written.

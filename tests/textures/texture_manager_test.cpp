@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include "core/array.h"
 #include "core/file.h"
 #include "core/file_reference.h"
+#include "core/file_replace.h"
 #include "core/file_system_headless.h"
 #include "core/four_char_code.h"
 #include "core/read_meter.h"
@@ -26,6 +28,14 @@
 #include "textures/texture_record.h"
 #include "textures_test_support.h"
 #include "ui/alert_headless.h"
+
+#ifdef _WIN32
+#include <fcntl.h>
+#include <io.h>
+#include <share.h>
+#else
+#include <unistd.h>
+#endif
 
 namespace {
 
@@ -600,6 +610,102 @@ TEST_F(TextureTableTest, AWad2FileLargerThanTheReadMayTakeIsRefusedByName) {
     EXPECT_EQ(ReadTable(table, &read_), 0);
     EXPECT_EQ(HeadlessAlertTexts(), std::vector<std::string>{});
     read_.DisposeAll();
+    fs::remove_all(root);
+}
+
+// Keeps every other open of the file from reading it: on Windows a handle that shares nothing,
+// held until UnlockLockedFiles; elsewhere no permission at all.
+#ifdef _WIN32
+std::vector<int> gLockedFiles;
+void LockFileAgainstReading(const std::filesystem::path& path) {
+    gLockedFiles.push_back(_wsopen(path.wstring().c_str(), _O_RDONLY | _O_BINARY, _SH_DENYRW));
+    ASSERT_GE(gLockedFiles.back(), 0);
+}
+void UnlockLockedFiles() {
+    for (const int file : gLockedFiles)
+        if (file >= 0) _close(file);
+    gLockedFiles.clear();
+}
+#else
+void LockFileAgainstReading(const std::filesystem::path& path) {
+    std::filesystem::permissions(path, std::filesystem::perms::none);
+}
+void UnlockLockedFiles() {}
+#endif
+
+// A WAD2 file a document names that cannot be used is named in the one alert with its true
+// cause: damaged, every texture of it damaged, a link that leads to no file (gone), or one the
+// system would not open (locked, with the system's reason), never "not a WAD2 file".
+TEST_F(TextureTableTest, AnUnusableWad2FileIsReportedWithItsTrueCause) {
+    namespace fs = std::filesystem;
+    const fs::path root =
+        fs::temp_directory_path() /
+        ("mzw-wad-causes-" + std::to_string(reinterpret_cast<std::uintptr_t>(this)) + "-" +
+         std::to_string(std::chrono::steady_clock::now().time_since_epoch().count()));
+    fs::remove_all(root);
+    fs::create_directories(root / "program" / "textures");
+    const auto write = [](const fs::path& path, const WadBytes& bytes) {
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()),
+                   static_cast<std::streamsize>(bytes.size()));
+    };
+    write(root / "program" / "textures" / "torvex.wad",
+          BuildWad2File({TestMipTexture("floor", 16, 16)}));
+    SetHeadlessModulePath((root / "program" / "MZW.exe").string().c_str());
+    const WadBytes good = BuildWad2File({TestMipTexture("wall", 16, 16)});
+    WadBytes lies = good;
+    PutLittleLong(lies, 8, 1 << 24);  // the directory past the end
+    WadBytes broken = good;
+    PutLittleLong(broken, LittleLongAt(good, DirectoryEntryAt(good, 0)) + 16, 0);  // no width
+
+    struct Case {
+        const char* file;
+        std::function<void(const fs::path&)> make;
+        std::string alert;
+    };
+    std::vector<Case> cases = {
+        {"lies.wad", [&](const fs::path& path) { write(path, lies); },
+         "The WAD2 file \"lies.wad\" is damaged: its directory does not fit the file."},
+        {"broken.wad", [&](const fs::path& path) { write(path, broken); },
+         "Every texture of the WAD2 file \"broken.wad\" is damaged."},
+    };
+#ifndef _WIN32
+    cases.push_back({"link.wad",
+                     [](const fs::path& path) { fs::create_symlink("nothing.wad", path); },
+                     "The texture file \"link.wad\" could not be found."});
+    // The system opens any file for its administrator: a file is locked only for others.
+    const bool canLock = geteuid() != 0;
+#else
+    const bool canLock = true;
+#endif
+    if (canLock)
+        cases.push_back(
+            {"locked.wad",
+             [&](const fs::path& path) {
+                 write(path, good);
+                 LockFileAgainstReading(path);
+             },
+             "The texture file \"locked.wad\" was not opened: " + SystemErrorText(EACCES) + "."});
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.file);
+        test.make(root / test.file);
+        K_File file;
+        ASSERT_EQ(file.InitForPath((root / test.file).string().c_str()), 0);
+        std::int32_t result = -1;
+        const Bytes fpth =
+            WriteBytes([&](K_Stream* s) { return WriteFileReference(s, file, nullptr); }, &result);
+        ASSERT_EQ(result, 0);
+        ResetHeadlessAlerts();
+        EXPECT_EQ(
+            ReadTable(Chunk("TXTB", Entry(Be32(1), {Name("wall"), Chunk("TXRF", fpth)})), &read_),
+            0);
+        EXPECT_EQ(HeadlessAlertTexts(), std::vector<std::string>{test.alert});
+        ASSERT_NE(read_.FindByName("wall"), nullptr);
+        EXPECT_EQ(read_.FindByName("wall")->GetImage(0), nullptr);
+        read_.DisposeAll();
+    }
+    UnlockLockedFiles();
+    SetHeadlessModulePath((fs::current_path() / "MZW.exe").string().c_str());
     fs::remove_all(root);
 }
 

@@ -136,6 +136,8 @@ TEST(Wad2TextureFile, DamagedFilesAlertOrLeaveTheirBadEntriesOut) {
                        TestMipTexture("stone1", 16, 32)});
     const std::string notWad2 = "alert: This file is not a WAD2 file.";
     const std::string noTextures = "alert: This WAD file contains no textures.";
+    const std::string damaged =
+        "alert: This WAD2 file is damaged: its directory does not fit the file.";
     const auto changed = [&](const std::function<void(WadBytes&)>& change) {
         WadBytes bytes = good;
         change(bytes);
@@ -151,17 +153,23 @@ TEST(Wad2TextureFile, DamagedFilesAlertOrLeaveTheirBadEntriesOut) {
         {"a good file", good, {"stone1", "abcdefghijklmnop"}},
         {"WAD3", changed([](WadBytes& b) { b[3] = '3'; }), {notWad2}},
         {"wad2", changed([](WadBytes& b) { b[0] = 'w', b[1] = 'a', b[2] = 'd'; }), {notWad2}},
-        {"too short", WadBytes{'W', 'A', 'D', '2'}, {notWad2}},
-        {"count -1", changed([](WadBytes& b) { PutLittleLong(b, 4, -1); }), {notWad2}},
+        {"too short", WadBytes{'W', 'A', 'D', '2'}, {damaged}},
+        {"count -1", changed([](WadBytes& b) { PutLittleLong(b, 4, -1); }), {damaged}},
         {"directory past the end",
          changed([&](WadBytes& b) { PutLittleLong(b, 8, static_cast<int>(b.size())); }),
-         {notWad2}},
+         {damaged}},
         {"no 'D' lump",
          changed([&](WadBytes& b) {
              for (std::int32_t k = 0; k < 3; ++k)
                  b[DirectoryEntryAt(b, k) + 12] = 'B';
          }),
          {noTextures}},
+        {"every texture damaged",
+         changed([&](WadBytes& b) {
+             for (std::int32_t k = 0; k < 3; ++k)
+                 PutLittleLong(b, LittleLongAt(b, DirectoryEntryAt(b, k)) + 16, 0);
+         }),
+         {"alert: Every texture of this WAD2 file is damaged."}},
         {"a lump past the end",
          changed([&](WadBytes& b) { PutLittleLong(b, second, static_cast<int>(b.size())); }),
          {"stone1"}},

@@ -295,8 +295,9 @@ bool FillOutside(CompileNode* head, std::int32_t hull, const char* leakFilePath)
             PlaceLeakTrail();
         } else {
             // The leak file holds the drawing hull's trail alone: a mapper who looked there for
-            // this hull's leak would find nothing, or another hull's trail.
-            CompilerPrint("%s%i: no trail was written\n", kClippingHullLeakReport, hull);
+            // this hull's leak would find nothing, or another hull's trail.  Nor may the line
+            // deny the trail the drawing hull's leak then writes and names.
+            CompilerPrint("%s%i: %s\n", kClippingHullLeakReport, hull, kClippingHullTrailNote);
         }
         CompilerPrint("%s\n", kLeakMarks);
         CompilerError(kLeakMarks);

@@ -97,6 +97,7 @@ const char* const kErrorBeginnings[] = {
     "CheckFace: BUGUS_RANGE:",
     "mkdir",
     "Error opening",
+    "Error reading",
     "Error writing",
     "Bad hex number:",
     "Line",

@@ -23,8 +23,9 @@ constexpr char kLeakFileReport[] = "leak file written to ";
 // True for that report.
 bool IsBspLeakFileMessage(const char* text);
 // A leak that a clipping hull finds writes no trail (the drawing hull's leak alone does): its
-// report is this text, the hull's number (1 or 2) and ": no trail was written".
+// report is this text, the hull's number (1 or 2), ": " and kClippingHullTrailNote.
 constexpr char kClippingHullLeakReport[] = "leak in clipping hull ";
+constexpr char kClippingHullTrailNote[] = "only the drawing hull writes a trail";
 
 // A drawn face larger than its texture scale lets light take, which no cut could make smaller
 // (a texel thinner than a plane's epsilon): an error, written once for each such face.

@@ -1,9 +1,12 @@
 // The textures lump from a WAD2 file.
 #include "compilers/qbsp/texture_lump.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "compilers/common/bsp_file.h"
@@ -114,27 +117,50 @@ void RefuseWadFile(const char* path) {
     CompilerErrorF("TEX_InitFromWad: %s isn't a wadfile", path);
 }
 
-// Whether a WAD2 file's whole image and its directory would take more than one read may: only
-// its header is read.  Any other fault is left to the whole read, which reports it.
-bool WadTooLarge(const char* path) {
+// A WAD2 file the compile cannot take, by the header's `status`: an error as a file that is not
+// WAD2 is, naming the file and why.
+void RefuseWad2File(const char* path, Wad2Status status) {
+    if (status == Wad2Status::kTooLarge) {
+        NoteWadProblem(path, "was not read: it is larger than one read may take");
+        CompilerErrorF("Error reading %s: it is larger than one read may take", path);
+        CompilerErrorF("TEX_InitFromWad: %s is larger than one read may take", path);
+    } else if (status == Wad2Status::kDamaged) {
+        NoteWadProblem(path, "is damaged: its directory does not fit the file");
+        CompilerErrorF("Error reading %s: its WAD2 directory does not fit the file", path);
+    } else {
+        RefuseWadFile(path);
+    }
+}
+
+// What a WAD2 file's header says before any more of it is read, kTooLarge also when its whole
+// image and directory would take more than one read may.  The size is measured in 64 bits, so
+// that a file of 2 GiB or more is refused for its size.  kOk when the file cannot be measured or
+// opened: the whole read reports why.
+Wad2Status WadHeaderStatus(const char* path) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(std::filesystem::path(path), error);
+    if (error) return Wad2Status::kOk;
     std::FILE* stream = OpenFileForReading(path, false);
-    if (!stream) return false;
-    const std::int32_t length = FileLength(stream);
+    if (!stream) return Wad2Status::kOk;
     std::uint8_t header[sizeof(Wad2Header)] = {};
-    const std::size_t got = length < 0 ? 0 : std::fread(header, 1, sizeof header, stream);
+    const std::size_t got = std::fread(header, 1, sizeof header, stream);
     std::fclose(stream);
+    const std::int64_t length =
+        static_cast<std::int64_t>(std::min<std::uintmax_t>(size, INT64_MAX));
     Wad2Directory directory;
     const Wad2Status status =
         ReadWad2Header(header, static_cast<std::int32_t>(got), length, &directory);
-    if (status == Wad2Status::kTooLarge) return true;
-    return status == Wad2Status::kOk &&
-           length > ReadMeter::RoomForOneRead() - directory.count * kWad2EntryReadCost;
+    if (status == Wad2Status::kOk &&
+        length > ReadMeter::RoomForOneRead() - directory.count * kWad2EntryReadCost)
+        return Wad2Status::kTooLarge;
+    return status;
 }
 
 // Reads one more file's directory; a file that cannot be used keeps an empty one.  A path with
 // a name Windows keeps for a device is never opened (the device would be, in any folder): it is
 // a file that cannot be read.  Nor is a name that something other than a file holds (a folder,
-// a pipe, whose open would wait for ever for a writer): it is no WAD2 file.
+// a pipe, whose open would wait for ever for a writer): it is no WAD2 file.  A link that leads
+// nowhere is opened, which says so.
 void AddWadFile(const char* path) {
     LoadedWad& wad = gWads.emplace_back();
     if (PathNamesReservedDevice(path)) {
@@ -142,13 +168,12 @@ void AddWadFile(const char* path) {
         CompilerErrorF("Error opening %s: Windows keeps that name for a device", path);
         return;
     }
-    if (NamesOtherThanAFile(path)) {
+    if (NamesOtherThanAFile(path) && !NamesLinkToNothing(path)) {
         RefuseWadFile(path);
         return;
     }
-    if (WadTooLarge(path)) {
-        NoteWadProblem(path, "was not read: it is larger than one read may take");
-        CompilerErrorF("TEX_InitFromWad: %s is larger than one read may take", path);
+    if (const Wad2Status status = WadHeaderStatus(path); status != Wad2Status::kOk) {
+        RefuseWad2File(path, status);
         return;
     }
     const std::int32_t length = ReadWholeFile(path, &wad.image);
@@ -162,7 +187,7 @@ void AddWadFile(const char* path) {
     const Wad2Status status = ReadWad2Directory(
         reinterpret_cast<const std::uint8_t*>(wad.image.data()), length, &wad.lumps, &skipped);
     if (status != Wad2Status::kOk) {
-        RefuseWadFile(path);
+        RefuseWad2File(path, status);
         wad = {};
         return;
     }
