@@ -196,6 +196,9 @@ std::int32_t TransferDocumentFile(K_DocumentFileHost& frame, std::int32_t mode) 
     }
     std::int32_t code = 0;
     const bool opened = file->Open() == 0;
+    // A file to read that does not open is refused before anything names the frame after it; the
+    // opener gives the one alert, with the system's reason.
+    if (!opened && !writing) return kTransferNotOpened;
     // A read-only file opens for reading only; for writing it does not open at all.
     // Another kind of file (a library, a picture, text) is refused before anything names the
     // frame after it or reads it; the opener gives the one alert.
@@ -379,10 +382,13 @@ std::int32_t OpenDocumentByMode(K_DocumentFileHost& frame, std::int32_t mode,
             ShowAlert(OpenRefusalText(code, name).c_str());
             restore();
             return 1;
-        case kTransferForeign: {
+        case kTransferForeign:
+        case kTransferNotOpened: {
             char path[kMaxPathLength] = {};
             file->FullPathText(path);
-            AlertWithName("Cannot load \"%s.\"", path);
+            const std::string reason = code == kTransferForeign ? std::string(kNotADocumentReason)
+                                                                : WhyFileDoesNotOpen(path);
+            ShowAlert(CannotLoadText(path, reason.empty() ? kNotOpenedReason : reason).c_str());
             document->WindowEvent(kDocumentOpensWindows);
             restore();
             return 1;

@@ -50,9 +50,11 @@ inline constexpr std::int32_t kTransferForeign = 8;
 // The save was refused before anything was written (no backup of the file it would write over
 // could be made), with its own alert.
 inline constexpr std::int32_t kTransferRefused = 9;
-// The document is past the bound of what one read may take (LastMemoryRefusal gives the
-// figures).
+// The document is past a bound of what one read may take (LastShareRefusal says which, and
+// LastMemoryRefusal gives the memory's figures).
 inline constexpr std::int32_t kTransferPastBound = 10;
+// The file to read did not open (missing, locked, a folder): nothing was read from it.
+inline constexpr std::int32_t kTransferNotOpened = 11;
 
 // What the file commands need of a document frame.
 class K_DocumentFileHost {

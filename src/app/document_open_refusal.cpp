@@ -1,29 +1,19 @@
 #include "app/document_open_refusal.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <filesystem>
 
 #include "app/document_file.h"
 #include "app/document_tags.h"
 #include "core/chunk_framing_check.h"
+#include "core/file_replace.h"
 #include "core/four_char_code.h"
 #include "core/read_budget.h"
 
 namespace {
 
 constexpr std::int32_t kTextSize = 512;
-
-// A size as the alerts give it: "16 MB", "64 KB", "100 bytes".
-std::string SizeText(std::int64_t bytes) {
-    char text[48];
-    if (bytes >= (std::int64_t{1} << 20) && bytes % (std::int64_t{1} << 20) == 0) {
-        std::snprintf(text, sizeof text, "%lld MB", static_cast<long long>(bytes >> 20));
-    } else if (bytes >= 1024 && bytes % 1024 == 0) {
-        std::snprintf(text, sizeof text, "%lld KB", static_cast<long long>(bytes >> 10));
-    } else {
-        std::snprintf(text, sizeof text, "%lld bytes", static_cast<long long>(bytes));
-    }
-    return text;
-}
 
 // What the chunks of `tag` hold, as the user knows it.
 std::string ChunksOfTag(std::uint32_t tag) {
@@ -56,7 +46,7 @@ std::string ChunkBoundReason() {
         case Kind::kBytes:
             std::snprintf(text, sizeof text,
                           "Its %s take more than the %s that File > Open reads of them.",
-                          ChunksOfTag(refusal.tag).c_str(), SizeText(refusal.most).c_str());
+                          ChunksOfTag(refusal.tag).c_str(), ReadSizeText(refusal.most).c_str());
             break;
         case Kind::kCount:
             std::snprintf(text, sizeof text,
@@ -67,19 +57,19 @@ std::string ChunkBoundReason() {
             std::snprintf(text, sizeof text,
                           "The names, data and anchors of its objects take more than the %s that "
                           "File > Open reads of them.",
-                          SizeText(refusal.most).c_str());
+                          ReadSizeText(refusal.most).c_str());
             break;
         case Kind::kAttachmentPool:
             std::snprintf(text, sizeof text,
                           "The attachment lists of its objects take more than the %s that File > "
                           "Open reads of them.",
-                          SizeText(refusal.most).c_str());
+                          ReadSizeText(refusal.most).c_str());
             break;
         case Kind::kOthers:
             std::snprintf(text, sizeof text,
                           "The parts of it this program does not read take more than the %s it "
                           "passes over.",
-                          SizeText(refusal.most).c_str());
+                          ReadSizeText(refusal.most).c_str());
             break;
         case Kind::kNone:
             return "";
@@ -104,4 +94,38 @@ std::string OpenRefusalText(std::int32_t code, const char* name) {
             return reason.empty() ? std::string(text) : std::string(text) + "  " + reason;
         }
     }
+}
+
+std::string WhyFileDoesNotOpen(const char* path) {
+    using std::filesystem::file_type;
+    std::error_code error;
+    switch (std::filesystem::status(path, error).type()) {
+        case file_type::directory:
+            return kFolderReason;
+        case file_type::block:
+        case file_type::character:
+        case file_type::fifo:
+        case file_type::socket:
+        case file_type::unknown:
+            // Never opened: a pipe or a device would keep the open waiting.
+            return kNotAFileReason;
+        default:
+            break;
+    }
+    errno = 0;
+    if (std::FILE* file = std::fopen(path, "rb")) {
+        std::fclose(file);
+        return "";
+    }
+    // The C runtime's own words for why it did not open ("No such file or directory").
+    return SystemErrorText(errno != 0 ? errno : ENOENT) + ".";
+}
+
+std::string CannotLoadText(const char* path, const std::string& reason) {
+    return std::string("Cannot load \"") + path + ".\"  " + reason;
+}
+
+std::string CannotLoadText(const char* path) {
+    const std::string reason = WhyFileDoesNotOpen(path);
+    return CannotLoadText(path, reason.empty() ? std::string(kNotADocumentReason) : reason);
 }
