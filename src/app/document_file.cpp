@@ -2,12 +2,12 @@
 
 #include <cstdio>
 #include <cstring>
-#include <new>
 #include <string>
-#include <vector>
 
 #include "app/document.h"
 #include "app/document_mail.h"
+#include "app/document_open_refusal.h"
+#include "app/document_read_back.h"
 #include "app/document_tags.h"
 #include "core/alert.h"
 #include "core/chunk_framing_check.h"
@@ -16,11 +16,7 @@
 #include "core/file_system.h"
 #include "core/four_char_code.h"
 #include "core/progress.h"
-#include "core/read_budget.h"
 #include "core/result.h"
-#include "model/document_growth.h"
-#include "model/model_object.h"
-#include "model/undo.h"
 
 namespace {
 
@@ -39,14 +35,6 @@ void AlertWithName(const char* format, const char* name) {
     char text[kTextSize];
     std::snprintf(text, sizeof text, format, name);
     ShowAlert(text);
-}
-
-// Whether an open reading file begins with the document's outer tag; the position goes back to 0.
-bool LeadsWithDocumentTag(K_File* file) {
-    std::uint32_t tag = 0;
-    const bool read = file->ReadWriteValue(&tag, kValueBig32) == 0;
-    file->SetPosition(0);
-    return read && tag == kTagDocument;
 }
 
 // Points `file` at the file just created at `path`: false when the file object would name
@@ -75,241 +63,11 @@ bool MakesANewFile(K_File* file, std::int32_t mode) {
            !PathIsTaken(path);
 }
 
-// The document's transfer result as a transfer code.
-std::int32_t CodeOfResult(std::int32_t result, std::int32_t code) {
-    switch (result) {
-        case 0:
-            return code != 0 ? code : kTransferDone;
-        case kResultNoMemory:
-        case kArrayNoMemory:  // an array that could not grow
-            return kTransferNoMemory;
-        case kResultCancelled:
-            return kTransferCancelled;
-        case kResultPastBound:
-            return kTransferPastBound;
-        default:
-            return kTransferError;
-    }
-}
-
 // "Discard changes to "%s"?": true for "&Yes".
 bool AskDiscard(const char* title) {
     char text[kTextSize];
     std::snprintf(text, sizeof text, "Discard changes to \"%s\"?", title);
     return ShowQuestionAlert(text, "&No", "&Yes", 0) == 1;
-}
-
-// The alert of a save the estimate refused: the document past what one read may take, by the
-// estimate of what its read holds (model/read_cost.h), which judges where File > Open's own reader
-// cannot (see ReadBackCode).  Names it (`title`), what it takes and the bound.
-void AlertEstimatePastBound(const ReadTake& take, const char* title) {
-    char size[96];
-    char bound[96];
-    DescribeReadTake(take, size, sizeof size);
-    DescribeReadBound(&take, bound, sizeof bound);
-    // Room for the title and both figures whole.
-    char text[kTextSize + sizeof size + sizeof bound];
-    std::snprintf(text, sizeof text, kSavePastReadBoundAlert, title, size, bound);
-    ShowAlert(text);
-}
-
-// A size as the alerts give it: "16 MB", "64 KB", "100 bytes".
-std::string SizeText(std::int64_t bytes) {
-    char text[48];
-    if (bytes >= (std::int64_t{1} << 20) && bytes % (std::int64_t{1} << 20) == 0) {
-        std::snprintf(text, sizeof text, "%lld MB", static_cast<long long>(bytes >> 20));
-    } else if (bytes >= 1024 && bytes % 1024 == 0) {
-        std::snprintf(text, sizeof text, "%lld KB", static_cast<long long>(bytes >> 10));
-    } else {
-        std::snprintf(text, sizeof text, "%lld bytes", static_cast<long long>(bytes));
-    }
-    return text;
-}
-
-// What the chunks of `tag` hold, as the user knows it.
-std::string ChunksOfTag(std::uint32_t tag) {
-    static const struct {
-        std::uint32_t tag;
-        const char* what;
-    } kNames[] = {{kTagTracing, "tracing templates"},
-                  {kTagLayers, "layers"},
-                  {kTagViewpoints, "saved viewpoints"},
-                  {kTagCredits, "credits"},
-                  {FourCC("KPRF"), "observer and its tour"},
-                  {FourCC("PREF"), "settings"},
-                  {FourCC("CPRF"), "settings"},
-                  {FourCC("TXTB"), "texture table"},
-                  {FourCC("ROOT"), "worlds"}};
-    for (const auto& name : kNames)
-        if (name.tag == tag) return name.what;
-    const char letters[] = {static_cast<char>(tag >> 24), static_cast<char>(tag >> 16),
-                            static_cast<char>(tag >> 8), static_cast<char>(tag), 0};
-    return std::string("'") + letters + "' chunks";
-}
-
-// Why the last read on this thread was refused at a bound of its chunks: "" when none refused
-// it.
-std::string ChunkBoundReason() {
-    const ChunkBoundRefusal refusal = LastChunkBoundRefusal();
-    char text[kTextSize];
-    using Kind = ChunkBoundRefusal::Kind;
-    switch (refusal.kind) {
-        case Kind::kBytes:
-            std::snprintf(text, sizeof text,
-                          "Its %s take more than the %s that File > Open reads of them.",
-                          ChunksOfTag(refusal.tag).c_str(), SizeText(refusal.most).c_str());
-            break;
-        case Kind::kCount:
-            std::snprintf(text, sizeof text,
-                          "It holds more %s than the %lld that File > Open reads.",
-                          ChunksOfTag(refusal.tag).c_str(), static_cast<long long>(refusal.most));
-            break;
-        case Kind::kBlockPool:
-            std::snprintf(text, sizeof text,
-                          "The names, data and anchors of its objects take more than the %s that "
-                          "File > Open reads of them.",
-                          SizeText(refusal.most).c_str());
-            break;
-        case Kind::kAttachmentPool:
-            std::snprintf(text, sizeof text,
-                          "The attachment lists of its objects take more than the %s that File > "
-                          "Open reads of them.",
-                          SizeText(refusal.most).c_str());
-            break;
-        case Kind::kOthers:
-            std::snprintf(text, sizeof text,
-                          "The parts of it this program does not read take more than the %s it "
-                          "passes over.",
-                          SizeText(refusal.most).c_str());
-            break;
-        case Kind::kNone:
-            return "";
-    }
-    return text;
-}
-
-// The alert File > Open gives for a file (`name`) it refused with the transfer code, saying why.
-std::string OpenRefusalText(std::int32_t code, const char* name) {
-    char text[kTextSize];
-    switch (code) {
-        case kTransferNoMemory:
-            std::snprintf(text, sizeof text, "There was not enough memory to load \"%s.\"", name);
-            return text;
-        case kTransferPastBound:
-            PastBoundText(name, text, kTextSize);
-            return text;
-        default: {
-            std::snprintf(text, sizeof text, "Error in loading file \"%s.\"", name);
-            const std::string reason = ChunkBoundReason();
-            return reason.empty() ? std::string(text) : std::string(text) + "  " + reason;
-        }
-    }
-}
-
-// The user's undo step outlives a document made and freed meanwhile (the one Save reads its
-// file back into), whose making begins a step of its own.
-class UndoStepSetAside {
-public:
-    UndoStepSetAside() {
-        if (!gUndoStack || gUndoStack->Count() == 0) return;
-        kept_ = GetUndoStep();
-        const void* none = nullptr;
-        gUndoStack->Set(0, &none);
-    }
-    ~UndoStepSetAside() {
-        if (!gUndoStack || gUndoStack->Count() == 0) return;
-        // The other document's step leaves the stack before it is freed, as every step does.
-        K_UndoStep* other = GetUndoStep();
-        gUndoStack->Set(0, &kept_);
-        if (other) other->Dispose();
-    }
-    UndoStepSetAside(const UndoStepSetAside&) = delete;
-    UndoStepSetAside& operator=(const UndoStepSetAside&) = delete;
-
-private:
-    K_UndoStep* kept_ = nullptr;
-};
-
-// The read-back ran out of the machine's memory, not out of the bound of one read: it cannot
-// judge the file.
-constexpr std::int32_t kReadBackShortOfMemory = -1;
-
-// Reads the document file at `path` as File > Open does (its reader, with the budget and the
-// meter of one read), into a document of its own that nothing shows and that is freed at once.
-// Nothing is asked or shown meanwhile but the progress window, when open, with `progressText`.
-// The transfer code File > Open would give (kReadBackShortOfMemory for a lack of the machine's
-// memory); a file that is not a document is an error.
-std::int32_t ReadBackCode(const char* path, const char* progressText) {
-    K_File* file = NewFile(kFileDirect, kDocumentFileType, kMazewrightCreator, "", "");
-    K_Path record;
-    if (!file || record.SetText(path) != 0) {
-        if (file) file->Destroy();
-        return kTransferNoMemory;
-    }
-    file->SetPath(record);
-    file->SetDirection(kStreamReading);
-    if (file->Open() != 0) {
-        file->Destroy();
-        return kTransferError;
-    }
-    if (ProgressIsOpen()) {
-        std::int32_t length = 0;
-        file->GetLength(&length);
-        SetProgressText1(progressText);
-        SetProgressMaximum(length);
-        SetProgressValue(0);
-        PumpProgress();
-    }
-    std::int32_t code = kTransferError;
-    if (LeadsWithDocumentTag(file)) {
-        const UndoStepSetAside undo;
-        const AlertsWithheld quiet;
-        auto* document = new (std::nothrow) K_Document;
-        if (!document) {
-            code = kTransferNoMemory;
-        } else if (document->Init() != 0) {
-            code = kTransferNoMemory;
-            document->Free();
-        } else {
-            ClearChunkBoundRefusal();
-            // The budget of one read, as the document's read makes it, kept here to tell a share
-            // passed from the machine's memory running out.
-            ReadBudget budget(K_ModelObject::ReadLimitsOfOneRead());
-            {
-                const ReadBudgetScope scope(file, &budget);
-                code = CodeOfResult(document->ReadWrite(file), 0);
-            }
-            if (code == kTransferNoMemory && !budget.IsSpent()) code = kReadBackShortOfMemory;
-            document->Free();
-        }
-    }
-    file->Close();
-    file->Destroy();
-    return code;
-}
-
-// Whether File > Open reads back the document just written to `path` (`name`, the name it will
-// have), and when not, the alert that says so with Open's own reason.  A read that runs out of
-// the machine's memory (not out of the bound of one read) cannot judge: the estimate of what the
-// document's read holds does.
-bool OpenReadsBack(const char* path, const char* name, K_Document* document) {
-    char progressText[kTextSize];
-    std::snprintf(progressText, sizeof progressText, "Checking: %s", name);
-    const std::int32_t code = ReadBackCode(path, progressText);
-    if (code == kTransferDone) return true;
-    if (code == kTransferCancelled) return false;
-    if (code == kReadBackShortOfMemory) {
-        const ReadTake take = MeasureReadTake(document->World());
-        if (ReadTakeFits(take)) return true;
-        AlertEstimatePastBound(take, name);
-        return false;
-    }
-    const std::string reason = OpenRefusalText(code, name);
-    std::vector<char> text(std::strlen(kSaveRefusedByOpenAlert) + std::strlen(name) +
-                           reason.size() + 1);
-    std::snprintf(text.data(), text.size(), kSaveRefusedByOpenAlert, name, reason.c_str());
-    ShowAlert(text.data());
-    return false;
 }
 
 // Marks the frame's transfer as running for the guard's lifetime.
@@ -375,6 +133,29 @@ std::int32_t SaveStrollway(K_DocumentFileHost& frame) {
 
 }  // namespace
 
+bool LeadsWithDocumentTag(K_File* file) {
+    std::uint32_t tag = 0;
+    const bool read = file->ReadWriteValue(&tag, kValueBig32) == 0;
+    file->SetPosition(0);
+    return read && tag == kTagDocument;
+}
+
+std::int32_t TransferCodeOfResult(std::int32_t result, std::int32_t code) {
+    switch (result) {
+        case 0:
+            return code != 0 ? code : kTransferDone;
+        case kResultNoMemory:
+        case kArrayNoMemory:  // an array that could not grow
+            return kTransferNoMemory;
+        case kResultCancelled:
+            return kTransferCancelled;
+        case kResultPastBound:
+            return kTransferPastBound;
+        default:
+            return kTransferError;
+    }
+}
+
 K_File* MakeDocumentBackup(K_File* document) {
     char path[kMaxPathLength];
     std::string created;
@@ -415,6 +196,9 @@ std::int32_t TransferDocumentFile(K_DocumentFileHost& frame, std::int32_t mode) 
     }
     std::int32_t code = 0;
     const bool opened = file->Open() == 0;
+    // A file to read that does not open is refused before anything names the frame after it; the
+    // opener gives the one alert, with the system's reason.
+    if (!opened && !writing) return kTransferNotOpened;
     // A read-only file opens for reading only; for writing it does not open at all.
     // Another kind of file (a library, a picture, text) is refused before anything names the
     // frame after it or reads it; the opener gives the one alert.
@@ -464,7 +248,7 @@ std::int32_t TransferDocumentFile(K_DocumentFileHost& frame, std::int32_t mode) 
     const std::int32_t result = opened ? document->ReadWrite(file) : kResultFailed;
     const bool closeFailed = opened && file->Close() == -1;
     if (closeFailed) ShowAlert("Disk is full.  Save not completed");
-    code = CodeOfResult(result, code);
+    code = TransferCodeOfResult(result, code);
     // What did not reach the disk is not saved, whatever the transfer said.
     if (closeFailed && writing) code = kTransferError;
     // File > Open is the judge of what is saved: the file written is read back as it reads it
@@ -598,10 +382,13 @@ std::int32_t OpenDocumentByMode(K_DocumentFileHost& frame, std::int32_t mode,
             ShowAlert(OpenRefusalText(code, name).c_str());
             restore();
             return 1;
-        case kTransferForeign: {
+        case kTransferForeign:
+        case kTransferNotOpened: {
             char path[kMaxPathLength] = {};
             file->FullPathText(path);
-            AlertWithName("Cannot load \"%s.\"", path);
+            const std::string reason = code == kTransferForeign ? std::string(kNotADocumentReason)
+                                                                : WhyFileDoesNotOpen(path);
+            ShowAlert(CannotLoadText(path, reason.empty() ? kNotOpenedReason : reason).c_str());
             document->WindowEvent(kDocumentOpensWindows);
             restore();
             return 1;

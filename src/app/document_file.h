@@ -1,7 +1,9 @@
 // The document file commands, as a document frame runs them: opening by mode, Save and Save As
 // with the backup copy, and the transfer of the native document through the frame's file with
 // the progress window.  Portable: the frame is reached through K_DocumentFileHost, which the
-// document frame implements (document_frame_file_win32.cpp) and tests fake.
+// document frame implements (document_frame_file_win32.cpp) and tests fake.  What a save's file
+// is judged by before it is kept is Save's read-back (document_read_back.h); the alerts of the
+// files Open refuses are document_open_refusal.h's.
 //
 // Backups: Save over a document's own file first copies it beside itself, as "HOUSE.MZW.tmp",
 // else "HOUSE.MZW.1.tmp", "HOUSE.MZW.2.tmp" ... (the first name nothing holds, created at once: a
@@ -48,9 +50,11 @@ inline constexpr std::int32_t kTransferForeign = 8;
 // The save was refused before anything was written (no backup of the file it would write over
 // could be made), with its own alert.
 inline constexpr std::int32_t kTransferRefused = 9;
-// The document is past the bound of what one read may take (LastMemoryRefusal gives the
-// figures).
+// The document is past a bound of what one read may take (LastShareRefusal says which, and
+// LastMemoryRefusal gives the memory's figures).
 inline constexpr std::int32_t kTransferPastBound = 10;
+// The file to read did not open (missing, locked, a folder): nothing was read from it.
+inline constexpr std::int32_t kTransferNotOpened = 11;
 
 // What the file commands need of a document frame.
 class K_DocumentFileHost {
@@ -117,6 +121,11 @@ std::int32_t SaveDocumentAs(K_DocumentFileHost& frame, std::int32_t mode);
 // estimate of what the read holds (kSavePastReadBoundAlert past it).  A read names the frame
 // after the file as it starts, a save only once it succeeded.
 std::int32_t TransferDocumentFile(K_DocumentFileHost& frame, std::int32_t mode);
+
+// Whether an open reading file begins with the document's outer tag; the position goes back to 0.
+bool LeadsWithDocumentTag(K_File* file);
+// The document's read or write result as a transfer code (`code`, when not 0, for a success).
+std::int32_t TransferCodeOfResult(std::int32_t result, std::int32_t code);
 
 // The backup copy of `document` beside it, under the first name nothing holds of the program's
 // temporary names ("HOUSE.MZW.tmp", "HOUSE.MZW.1.tmp" ..., CreateTemporaryFor); null when it

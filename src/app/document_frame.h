@@ -271,7 +271,8 @@ inline constexpr std::int32_t kDxf3DImportKind = 1;
 void OpenDocumentFile(K_File* file, std::int32_t mode);
 // Opens the file named when the program starts, as OpenDocumentFile by name does, except that a
 // library that is not one of the loaded galleries, which opens nothing there, gives a new empty
-// document and the alert "Cannot load "<path>."": the user is left with a window and told why.
+// document and the alert "Cannot load "<path>."  It is an object library that is not one of the
+// loaded galleries.": the user is left with a window and told why.
 void OpenStartFile(K_File* file);
 
 // Cuts a trailing "-<digits>" off `text` and answers the number (0 for "-" alone); a text

@@ -1,12 +1,13 @@
 // The document frame's file commands: its contents opened by mode, the document made anew,
 // Save and Save As, the transfer through the frame's file, and OpenDocumentFile, which opens
 // any file by its type into a new document frame.  The logic is app/document_file.cpp's.
-#include <cstdio>
 #include <new>
+#include <string>
 
 #include "app/document.h"
 #include "app/document_file.h"
 #include "app/document_frame.h"
+#include "app/document_open_refusal.h"
 #include "app/document_tags.h"
 #include "app/document_window_menu.h"
 #include "app/frame_window_menus.h"
@@ -87,12 +88,10 @@ bool OpenGalleryLibrary(K_File* file) {
 }
 
 // A new empty document frame in place of a file that cannot be loaded, with the alert that
-// names the file by its full path.
-K_DocumentFrame* RefuseFile(const char* path) {
+// names the file by its full path and says why (CannotLoadText).
+K_DocumentFrame* RefuseFile(const std::string& alert) {
     K_DocumentFrame* frame = NewDocumentFrame(kOpenNew, nullptr);
-    char text[kMaxPathLength + 32];
-    std::snprintf(text, sizeof text, "Cannot load \"%s.\"", path);
-    ShowAlert(text);
+    ShowAlert(alert.c_str());
     return frame;
 }
 
@@ -136,7 +135,7 @@ std::int32_t K_DocumentFrame::InitContents(std::int32_t mode, K_File* file) {
     std::int32_t code = 0;
     if (OpenDocumentByMode(*this, mode, &code) == 0) return 1;
     return code == kTransferNoMemory || code == kTransferError || code == kTransferForeign ||
-                   code == kTransferPastBound
+                   code == kTransferNotOpened || code == kTransferPastBound
                ? 1
                : 0;
 }
@@ -211,7 +210,7 @@ void OpenDocumentFile(K_File* file, std::int32_t mode) {
             char path[kMaxPathLength] = {};
             file->FullPathText(path);
             file->Destroy();
-            frame = RefuseFile(path);
+            frame = RefuseFile(CannotLoadText(path));
         }
     } else {
         if (!ReplaceFrontFrame()) return;
@@ -227,5 +226,6 @@ void OpenStartFile(K_File* file) {
     }
     char path[kMaxPathLength] = {};
     file->FullPathText(path);
-    if (!OpenGalleryLibrary(file)) ShowNewFrame(RefuseFile(path));
+    if (!OpenGalleryLibrary(file))
+        ShowNewFrame(RefuseFile(CannotLoadText(path, kLibraryNotLoadedReason)));
 }

@@ -99,8 +99,9 @@ std::int32_t K_SceneHost::ReadWrite(K_Stream* stream) {
     ReadBudget budget(K_ModelObject::ReadLimitsOfOneRead());
     const ReadBudgetScope budgetScope(stream, &budget);
     std::int32_t result = TransferDocumentBody(stream);
-    // A read its memory share stopped failed for the document's size, not the machine's memory.
-    if (result != 0 && budgetScope.Budget()->IsPastMemory()) result = kResultPastBound;
+    // A read a share of its budget stopped (its memory, its objects, what its compressed parts
+    // inflate to ...) failed for the document's size, not the machine's memory nor damage.
+    if (result != 0 && budgetScope.Budget()->IsSpent()) result = kResultPastBound;
     if (result == 0) {
         ReceiveCommand(nullptr, kNoticeEvent, kNoticeDocumentRead, 0);
     } else {

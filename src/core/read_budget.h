@@ -18,6 +18,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 
 #include "core/read_meter.h"
 
@@ -32,6 +33,18 @@ struct ReadLimits {
     std::int64_t costBytes = INT64_MAX;        // the estimated memory of what the read makes
     std::int64_t memoryBytes = INT64_MAX;      // the memory the read really holds, metered
     std::int32_t partDepth = INT32_MAX;        // compressed parts open one inside another
+};
+
+// The shares of one read, as a refusal names the one the read passed.
+enum class ReadShare : std::uint8_t {
+    kNone,
+    kInflated,
+    kBlocks,
+    kAttachments,
+    kObjects,
+    kCost,
+    kMemory,
+    kPartDepth
 };
 
 class ReadBudget {
@@ -52,6 +65,10 @@ public:
 
     // Some share was passed: the read is refused.
     bool IsSpent() const { return spent_ || (meter_.running && meter_.running->IsPassed()); }
+    // The share the read passed first, which ended it (kNone while the budget holds), and the
+    // most that share allows.
+    ReadShare PassedShare() const;
+    std::int64_t MostOf(ReadShare share) const;
     // The memory share was passed (by the meter or a cost asked of it): the read is refused for
     // its size, not for a damaged or short file.
     bool IsPastMemory() const;
@@ -69,7 +86,9 @@ public:
     std::int64_t CostBytes() const { return costBytes_; }
 
 private:
-    bool Hold(std::int64_t* used, std::int64_t more, std::int64_t most);
+    bool Hold(std::int64_t* used, std::int64_t more, std::int64_t most, ReadShare share);
+    // The budget is spent from now on; the first share passed is the one kept.
+    void Spend(ReadShare share);
 
     // A copy of a budget shares no running meter.
     struct MeterLink {
@@ -90,6 +109,7 @@ private:
     std::int64_t costBytes_ = 0;
     std::int32_t openParts_ = 0;
     bool spent_ = false;
+    ReadShare passed_ = ReadShare::kNone;
 };
 
 // The figures of the last read on this thread that its memory share refused, for the alert
@@ -101,8 +121,21 @@ struct MemoryRefusal {
 };
 MemoryRefusal LastMemoryRefusal();
 
-// The text of the alert for a document or item `name` that a read refused for its size: past the
-// bound, which it names (the read stopped there, so the document's own size is not known).
+// The share the last read on this thread that a ReadBudgetScope gave its budget passed, and the
+// most that share allows: kNone when that read held (or no read ran yet).
+struct ShareRefusal {
+    ReadShare share = ReadShare::kNone;
+    std::int64_t most = 0;
+};
+ShareRefusal LastShareRefusal();
+
+// A size as the alerts give it: "16 MB", "64 KB", "100 bytes".
+std::string ReadSizeText(std::int64_t bytes);
+
+// The text of the alert for a document or item `name` that a read refused at a bound of one read
+// (LastShareRefusal): past the bound, which it names with the share it passed (the memory, the
+// bytes its compressed parts inflate to, its objects ...).  The read stopped there, so the
+// document's own size is not known.
 void PastBoundText(const char* name, char* text, std::int32_t size);
 
 // Gives `stream` the budget while the scope lasts, unless it already carries one (a read inside

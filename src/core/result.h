@@ -12,6 +12,7 @@ inline constexpr std::int32_t kResultCancelled = -2;  // the user cancelled
 inline constexpr std::int32_t kResultNoMemory = -3;   // not enough memory
 // An object could not be made (no memory for it): the value of K_Array's kArrayNoMemory.
 inline constexpr std::int32_t kResultNoObject = -4;
-// A read stopped at the bound of what one read may take (ReadBudget's memory share): the file is
-// past it, whatever memory the machine has.
+// A read stopped at a bound of what one read may take (a share of ReadBudget: its memory, its
+// objects, what its compressed parts inflate to ...): the file is past it, whatever memory the
+// machine has.
 inline constexpr std::int32_t kResultPastBound = -5;

@@ -187,7 +187,6 @@ std::int32_t LoadLibraryItem(K_Gallery* host, K_LibraryFile* library, K_Stream* 
     host->ResetPreviewWorld(feature, &preview->root, &preview->featureHolder);
     const bool item = tag == kTagPrism || tag == kTagGroup || feature;
     bool refused = false;
-    bool pastBound = false;
     if (item && preview->root) {
         // One budget for the item, as for a document.
         ReadBudget budget(K_ModelObject::ReadLimitsOfOneRead());
@@ -196,13 +195,13 @@ std::int32_t LoadLibraryItem(K_Gallery* host, K_LibraryFile* library, K_Stream* 
         ReadItemIntoPreview(file, host, preview);
         if (gTextureManager) gTextureManager->EndLibraryDocument(file);
         refused = budgetScope.Budget()->IsSpent();
-        pastBound = budgetScope.Budget()->IsPastMemory();
     }
     library->LeaveEntry(file);
-    // An item past its budget shows nothing rather than the part of it that was read.
+    // An item past its budget shows nothing rather than the part of it that was read, and the
+    // alert says which bound it passed.
     if (refused) {
         *preview = ItemPreview{};
-        preview->pastBound = pastBound;
+        preview->pastBound = true;
         host->ResetPreviewWorld(feature, &preview->root, &preview->featureHolder);
     }
     return item && !refused ? 0 : -1;

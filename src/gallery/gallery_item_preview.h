@@ -16,7 +16,7 @@ struct ItemPreview {
     K_ModelObject* featureHolder = nullptr;  // the prism of a feature item, else null
     std::int32_t objects = 0;                // objects added to the root
     std::int32_t features = 0;               // features added to the holder's last surface
-    // The item is past the bound of one read (LastMemoryRefusal gives the figures).
+    // The item is past a bound of one read (LastShareRefusal says which, PastBoundText says it).
     bool pastBound = false;
 };
 

@@ -49,6 +49,12 @@ Bytes CompressedDocument(const Bytes& cmpd) {
                                Chunk("CMPR", Join({Chunk("ZLIB", {}), Chunk("CMPD", cmpd)}))}));
 }
 
+// A read refused as damaged, or as past a bound of the whole read (the blocks of every object
+// share one pool): never read, and never taken for a lack of the machine's memory.
+bool IsRefused(std::int32_t result) {
+    return result == kResultFailed || result == kResultPastBound;
+}
+
 std::int32_t ReadDocument(const Bytes& bytes) {
     DocumentPtr document = NewDocument();
     return ReadBytes(bytes, [&](K_Stream* s) { return document->ReadWrite(s); });
@@ -350,7 +356,7 @@ TEST(DocumentBombTest, EveryTagClaimingTheBodyInsideContainersIsRefused) {
     for (const auto& form : forms) {
         SCOPED_TRACE(FormName(form));
         const ReadCost cost = MeasuredRead(NestedBomb(form, 96));
-        EXPECT_EQ(cost.result, -1);
+        EXPECT_PRED1(IsRefused, cost.result);
         EXPECT_LT(cost.seconds, 0.5);
         EXPECT_LT(cost.peakGrowth, std::int64_t{64} << 20);
         slowest = std::max(slowest, cost.seconds);
@@ -370,11 +376,14 @@ TEST(DocumentBombTest, RepeatedChunksOfOneTagCannotMakeTheBodyInflate) {
     const struct {
         std::vector<std::string> containers;
         const char* tag;
-    } cases[] = {{{"ROOT", "PRSM"}, "DATA"},
-                 {{"ROOT", "PRSM"}, "NAME"},
-                 {{"ROOT"}, "TDAT"},
-                 {{"ROOT", "PRSM", "SURF"}, "VRAN"},
-                 {{"ROOT", "PRSM", "SURF", "FEAT"}, "DATA"}};
+        // Past the pool of blocks that every object of the read shares, or past the chunk's own
+        // bound (damage).
+        std::int32_t result;
+    } cases[] = {{{"ROOT", "PRSM"}, "DATA", kResultPastBound},
+                 {{"ROOT", "PRSM"}, "NAME", kResultPastBound},
+                 {{"ROOT"}, "TDAT", kResultFailed},
+                 {{"ROOT", "PRSM", "SURF"}, "VRAN", kResultPastBound},
+                 {{"ROOT", "PRSM", "SURF", "FEAT"}, "DATA", kResultPastBound}};
     for (const auto& c : cases) {
         SCOPED_TRACE(FormName(c.containers) + c.tag);
         // 30 chunks of 16 MB, zeros with a byte every 1,000, after a surface's or a feature's
@@ -395,7 +404,7 @@ TEST(DocumentBombTest, RepeatedChunksOfOneTagCannotMakeTheBodyInflate) {
             parts.push_back({&megabyte, kChunkMegabytes});
         }
         const ReadCost cost = MeasuredRead(CompressedDocument(inflation_bombs::ZlibOfParts(parts)));
-        EXPECT_EQ(cost.result, -1);
+        EXPECT_EQ(cost.result, c.result);
         EXPECT_LT(cost.peakGrowth, std::int64_t{64} << 20);
         std::printf("%s%s x 30 refused in %.3f s, peak resident size +%" PRId64 " KB\n",
                     FormName(c.containers).c_str(), c.tag, cost.seconds, cost.peakGrowth / 1024);
@@ -418,11 +427,11 @@ TEST(DocumentBombTest, TheBlocksOfTheWholeBodyAndAMeshsCornersAreBounded) {
         std::int32_t objects;
     } cases[] = {
         {"30 objects with a data block of 16 MB", [] { return ObjectsWithBlocks(30, "DATA", 16); },
-         -1, 0},
+         kResultPastBound, 0},
         {"30 objects with a name block of 16 MB", [] { return ObjectsWithBlocks(30, "NAME", 16); },
-         -1, 0},
-        {"30 objects with an anchor of 16 MB", [] { return ObjectsWithBlocks(30, "VRAN", 16); }, -1,
-         0},
+         kResultPastBound, 0},
+        {"30 objects with an anchor of 16 MB", [] { return ObjectsWithBlocks(30, "VRAN", 16); },
+         kResultPastBound, 0},
         {"blocks filling the budget",
          [] { return ObjectsWithBlocks(2, "DATA", kBudgetMegabytes / 2); }, 0, 2},
         {"a mesh of 8 vertices and 8,191 polygons of 32,767 corners",
@@ -491,11 +500,11 @@ TEST(DocumentBombTest, TheWholeReadIsBoundedHoweverItsPartsAreLaidOut) {
         const ReadLimits* limits = nullptr;
     } cases[] = {
         {"30 objects each with an attachment of 15 MB",
-         [] { return ObjectsWithBlocks(30, "TDAT", 15); }, -1, &smallAttachmentShare},
+         [] { return ObjectsWithBlocks(30, "TDAT", 15); }, kResultPastBound, &smallAttachmentShare},
         {"30 compressed parts one after another, each 2 x 8 MB of data",
-         [] { return PartsOneAfterAnother(30); }, -1},
+         [] { return PartsOneAfterAnother(30); }, kResultPastBound},
         {"compressed parts 30 deep, each 2 x 8 MB of data",
-         [] { return PartsOneInsideAnother(30); }, -1},
+         [] { return PartsOneInsideAnother(30); }, kResultPastBound},
         {"two compressed parts one after another, each 1 x 8 MB of data",
          [] {
              const Bytes part = CompressedPart(WorldWithBlocks(1, "DATA", 8));
@@ -506,7 +515,7 @@ TEST(DocumentBombTest, TheWholeReadIsBoundedHoweverItsPartsAreLaidOut) {
          [] { return SmallPartsOneInsideAnother(K_ModelObject::kMostCompressedPartDepth); }, 0},
         {"compressed parts one deeper",
          [] { return SmallPartsOneInsideAnother(K_ModelObject::kMostCompressedPartDepth + 1); },
-         -1},
+         kResultPastBound},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -521,10 +530,10 @@ TEST(DocumentBombTest, TheWholeReadIsBoundedHoweverItsPartsAreLaidOut) {
 }
 
 // What one read builds is bounded by what it costs, compressed or not: a document of as many
-// triangles as a cost share holds reads, and one of one more is refused as too large for
-// memory.  Here under a small share given to the stream, everywhere; the read's own bound in the
-// optimised flavours (the sanitized build would take a gigabyte and half a minute), where
-// reading that many stays within a memory limit.
+// triangles as a cost share holds reads, and one of one more is refused as past the bound of
+// one read (not as a lack of the machine's memory).  Here under a small share given to the stream,
+// everywhere; the read's own bound in the optimised flavours (the sanitized build would take a
+// gigabyte and half a minute), where reading that many stays within a memory limit.
 TEST(DocumentBombTest, OneReadBuildsAtMostWhatItsCostShareHolds) {
     // A world of n triangles costs a + b n: what its own lists take, and each triangle.
     const ReadLimits unbounded;
@@ -542,7 +551,7 @@ TEST(DocumentBombTest, OneReadBuildsAtMostWhatItsCostShareHolds) {
         SCOPED_TRACE(compressed ? "compressed" : "plain");
         EXPECT_EQ(ReadUnder(ManyTriangles(1000, compressed), limits, &objects), 0);
         EXPECT_EQ(objects, 1000);
-        EXPECT_EQ(ReadUnder(ManyTriangles(1001, compressed), limits, &objects), -3);
+        EXPECT_EQ(ReadUnder(ManyTriangles(1001, compressed), limits, &objects), kResultPastBound);
     }
 #if defined(__SANITIZE_ADDRESS__)
     GTEST_SKIP() << "the read's own share is read in the optimised flavours";
@@ -595,7 +604,8 @@ TEST(DocumentBombTest, MeshesAtTheirBoundAreChargedBeforeTheyAreMade) {
         std::int32_t objects;  // made when the read ends: a refused one's the caller drops
     } cases[] = {
         {"a mesh in one part", [&] { return DocumentOfParts({part(world(1))}); }, 0, 1},
-        {"10 meshes in one part", [&] { return DocumentOfParts({part(world(10))}); }, -3, 1},
+        {"10 meshes in one part", [&] { return DocumentOfParts({part(world(10))}); },
+         kResultPastBound, 1},
         {"parts 7 deep, each with a mesh",
          [&] {
              Bytes nested = part(world(1));
@@ -603,9 +613,10 @@ TEST(DocumentBombTest, MeshesAtTheirBoundAreChargedBeforeTheyAreMade) {
                  nested = part(Join({nested, world(1)}));
              return DocumentOfParts({nested});
          },
-         -3, 1},
+         kResultPastBound, 1},
         {"8 parts one after another, each with a mesh",
-         [&] { return DocumentOfParts(std::vector<Bytes>(8, part(world(1)))); }, -3, 1},
+         [&] { return DocumentOfParts(std::vector<Bytes>(8, part(world(1)))); }, kResultPastBound,
+         1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

@@ -14,6 +14,7 @@
 #include "app/document_mail.h"
 #include "app/document_mail_headless.h"
 #include "app/document_tags.h"
+#include "core/compression.h"
 #include "core/file_replace.h"
 #include "core/four_char_code.h"
 #include "core/memory.h"
@@ -187,7 +188,8 @@ TEST_F(DocumentFileTest, AFileThatIsNoDocumentIsRefusedWithOneAlertNamingIt) {
             EXPECT_EQ(OpenDocumentByMode(reader, mode, &code), 1);
             EXPECT_EQ(code, kTransferForeign);
             EXPECT_EQ(HeadlessAlertTexts(),
-                      std::vector<std::string>{"Cannot load \"" + folder_.Path(name) + ".\""});
+                      std::vector<std::string>{"Cannot load \"" + folder_.Path(name) +
+                                               ".\"  It is not a Mazewright document."});
             // The frame never took the refused file's name.
             EXPECT_EQ(std::count(reader.titles.begin(), reader.titles.end(), name), 0);
             EXPECT_EQ(reader.TitleAtFirstAlert(), "Untitled");
@@ -708,12 +710,14 @@ TEST_F(DocumentFileTest, ADocumentPastTheReadBoundIsNotSaved) {
             ResetHeadlessMail();
             if (mode == kSaveAsNew) QueueChosenFile(folder_.Path("NEW.MZW").c_str());
             EXPECT_EQ(SaveDocumentAs(frame, mode), 1);
-            ASSERT_FALSE(HeadlessAlertTexts().empty());
             const std::string name = mode == kSaveAsNew ? "NEW.MZW" : "HOUSE.MZW";
-            EXPECT_EQ(HeadlessAlertTexts().back().rfind(
-                          "\"" + name + "\" was not saved, as File > Open would refuse it.  ", 0),
-                      0u)
-                << HeadlessAlertTexts().back();
+            EXPECT_EQ(HeadlessAlertTexts(),
+                      std::vector<std::string>{"\"" + name +
+                                               "\" was not saved, as File > Open would refuse it.  "
+                                               "\"" +
+                                               name +
+                                               "\" is past the bound of one document: it holds "
+                                               "more objects than the 2 one document may hold."});
             EXPECT_EQ(folder_.Read("HOUSE.MZW"), house_);
             EXPECT_FALSE(folder_.Has("NEW.MZW"));
             EXPECT_EQ(TmpFiles(folder_), std::vector<std::string>{});
@@ -731,6 +735,102 @@ TEST_F(DocumentFileTest, ADocumentPastTheReadBoundIsNotSaved) {
     }
     EXPECT_NE(folder_.Read("HOUSE.MZW"), house_);
     ResetHeadlessMail();
+}
+
+// Each bound of one read that File > Open refuses a document at is named by its alert, whole,
+// and by Save's alert that quotes it: the objects, the bytes its compressed parts inflate to, the
+// memory it takes, and compressed parts nested too deep (a file the program does not write).  The
+// refused read holds nothing of the file and leaves the frame untitled.
+TEST_F(DocumentFileTest, EachBoundOfOneReadIsNamedByOpenAndBySave) {
+    const auto boxes = [](std::int32_t count) {
+        return [count](K_Document* document) {
+            for (std::int32_t i = 0; i < count; ++i)
+                AddBox(document);
+        };
+    };
+    const auto layers = Chunk("LAYR", Be16(0));
+    const auto nested = [&](std::int32_t depth) {
+        Bytes part = Chunk(
+            "CMPR",
+            Join({Chunk("ZLIB", {}), Chunk("CMPD", inflation_bombs::ZlibOfRepeats(layers, 1))}));
+        for (std::int32_t level = 1; level < depth; ++level)
+            part = Chunk("CMPR", Join({Chunk("ZLIB", {}),
+                                       Chunk("CMPD", inflation_bombs::ZlibOfRepeats(part, 1))}));
+        return Chunk("MZW ", Join({{'K', 'M', 'D', 'L'}, Chunk("VERS", Be32(0x02000000)), part}));
+    };
+    ReadLimits objects = K_ModelObject::ReadLimitsOfOneRead();
+    objects.objects = 2;
+    ReadLimits inflated = K_ModelObject::ReadLimitsOfOneRead();
+    inflated.inflatedBytes = 1024;
+    ReadLimits memory = K_ModelObject::ReadLimitsOfOneRead();
+    memory.memoryBytes = 1 << 20;
+    ReadLimits depth = K_ModelObject::ReadLimitsOfOneRead();
+    depth.partDepth = 2;
+    const struct {
+        const char* what;
+        std::function<void(K_Document*)> build;  // null: the file is `file`
+        Bytes file;
+        std::int32_t compression;
+        const ReadLimits* limits;
+        const char* reason;  // after ""NAME" is past the bound of one document: "
+    } cases[] = {
+        {"3 boxes, 2 objects allowed",
+         boxes(3),
+         {},
+         kCompressionNone,
+         &objects,
+         "it holds more objects than the 2 one document may hold."},
+        {"40 boxes compressed, 1 KB inflated allowed",
+         boxes(40),
+         {},
+         kCompressionZlib,
+         &inflated,
+         "its compressed parts inflate to more than the 1 KB one document may inflate."},
+        {"400 boxes, 1 MB of memory allowed",
+         boxes(400),
+         {},
+         kCompressionNone,
+         &memory,
+         "reading it takes more than the 1 MB of memory one document may take."},
+        {"parts 3 deep, 2 allowed", nullptr, nested(3), kCompressionNone, &depth,
+         "its compressed parts lie more than 2 deep, one inside another, the most one document "
+         "may nest."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string past = "\" is past the bound of one document: ";
+        std::filesystem::remove(folder_.Path("CASE.MZW"));
+        if (c.build) {
+            // Written whole, then saved again under the bound: Save refuses it with Open's text.
+            TestFrame writer(NewDisk(folder_, "Untitled"));
+            c.build(writer.FileDocument());
+            writer.FrameFile()->SetCompressionKind(c.compression);
+            QueueChosenFile(folder_.Path("CASE.MZW").c_str());
+            ASSERT_EQ(SaveDocumentAs(writer, kSaveAsNew), 0);
+            const K_ModelObject::ScopedReadLimits narrowed(*c.limits);
+            ResetHeadlessAlerts();
+            QueueChosenFile(folder_.Path("SAVED.MZW").c_str());
+            EXPECT_EQ(SaveDocumentAs(writer, kSaveAsNew), 1);
+            EXPECT_EQ(HeadlessAlertTexts(),
+                      std::vector<std::string>{
+                          "\"SAVED.MZW\" was not saved, as File > Open would refuse it.  "
+                          "\"SAVED.MZW" +
+                          past + c.reason});
+            EXPECT_FALSE(folder_.Has("SAVED.MZW"));
+        } else {
+            folder_.Write("CASE.MZW", c.file);
+        }
+        const K_ModelObject::ScopedReadLimits narrowed(*c.limits);
+        ResetHeadlessAlerts();
+        TestFrame reader(NewDisk(folder_, "CASE.MZW"));
+        std::int32_t code = 0;
+        EXPECT_EQ(OpenDocumentByMode(reader, kOpenByName, &code), 1);
+        EXPECT_EQ(code, kTransferPastBound);
+        EXPECT_EQ(HeadlessAlertTexts(), std::vector<std::string>{"\"CASE.MZW" + past + c.reason});
+        EXPECT_EQ(reader.FileDocument()->World()->ChildCount(), 0);
+        EXPECT_EQ(reader.Title(), "Untitled");
+        EXPECT_EQ(reader.FrameUntitled(), 1);
+    }
 }
 
 namespace {

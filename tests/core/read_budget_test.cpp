@@ -11,7 +11,8 @@
 #include "core/stream.h"
 
 // Each share holds exactly its limit; the first count past it is refused and spends the whole
-// budget, so that every other share is refused from then on.
+// budget, so that every other share is refused from then on.  The budget names the share passed
+// first, and its limit.
 TEST(ReadBudget, EachShareHoldsItsLimitAndTheFirstCountPastItSpendsTheBudget) {
     ReadLimits limits;
     limits.inflatedBytes = 100;
@@ -23,15 +24,21 @@ TEST(ReadBudget, EachShareHoldsItsLimitAndTheFirstCountPastItSpendsTheBudget) {
         const char* what;
         std::function<bool(ReadBudget&)> take;
         std::int32_t held;  // how many takes hold before one is refused
+        ReadShare share;
+        std::int64_t most;
     } cases[] = {
-        {"inflated bytes, 25 at a time", [](ReadBudget& b) { return b.TakeInflatedBytes(25); }, 4},
-        {"block bytes, 5 at a time", [](ReadBudget& b) { return b.TakeBlockBytes(5); }, 2},
-        {"objects", [](ReadBudget& b) { return b.TakeObject(); }, 3},
-        {"cost, 300 bytes at a time", [](ReadBudget& b) { return b.TakeCost(300); }, 3},
-        {"parts one inside another", [](ReadBudget& b) { return b.EnterPart(); }, 2},
+        {"inflated bytes, 25 at a time", [](ReadBudget& b) { return b.TakeInflatedBytes(25); }, 4,
+         ReadShare::kInflated, 100},
+        {"block bytes, 5 at a time", [](ReadBudget& b) { return b.TakeBlockBytes(5); }, 2,
+         ReadShare::kBlocks, 10},
+        {"objects", [](ReadBudget& b) { return b.TakeObject(); }, 3, ReadShare::kObjects, 3},
+        {"cost, 300 bytes at a time", [](ReadBudget& b) { return b.TakeCost(300); }, 3,
+         ReadShare::kCost, 1000},
+        {"parts one inside another", [](ReadBudget& b) { return b.EnterPart(); }, 2,
+         ReadShare::kPartDepth, 2},
         // A count near the largest number cannot wrap round to a small one.
         {"bytes by the largest count", [](ReadBudget& b) { return b.TakeInflatedBytes(INT64_MAX); },
-         0},
+         0, ReadShare::kInflated, 100},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -39,10 +46,13 @@ TEST(ReadBudget, EachShareHoldsItsLimitAndTheFirstCountPastItSpendsTheBudget) {
         for (std::int32_t k = 0; k < c.held; ++k)
             EXPECT_TRUE(c.take(budget));
         EXPECT_FALSE(budget.IsSpent());
+        EXPECT_EQ(budget.PassedShare(), ReadShare::kNone);
         EXPECT_FALSE(c.take(budget));
         EXPECT_TRUE(budget.IsSpent());
         EXPECT_FALSE(budget.TakeInflatedBytes(0));
         EXPECT_FALSE(budget.TakeObject());
+        EXPECT_EQ(budget.PassedShare(), c.share);
+        EXPECT_EQ(budget.MostOf(c.share), c.most);
     }
 }
 
@@ -122,6 +132,8 @@ TEST(ReadBudget, AScopeMetersEveryBlockTheReadTakesAndRefusesThoseAStreamOfMemor
     EXPECT_GT(budget.MemoryRefusedAtBytes(), std::int64_t{1} << 30);
     EXPECT_EQ(LastMemoryRefusal().mostBytes, kMost);
     EXPECT_EQ(LastMemoryRefusal().refusedAtBytes, budget.MemoryRefusedAtBytes());
+    EXPECT_EQ(LastShareRefusal().share, ReadShare::kMemory);
+    EXPECT_EQ(LastShareRefusal().most, kMost);
     char text[256];
     PastBoundText("big.mzw", text, sizeof text);
     EXPECT_STREQ(text,
