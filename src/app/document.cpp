@@ -18,6 +18,7 @@
 #include "model/undo.h"
 #include "model/view_record.h"
 #include "quake/writer/export_writer.h"
+#include "textures/texture_list.h"
 
 namespace {
 
@@ -531,6 +532,14 @@ K_Layer* K_DocumentHolder::LayerAt(std::int32_t number) const {
 
 void K_DocumentHolder::ObjectChanged(K_ModelObject* object, std::int32_t code) {
     if (Document()) Document()->ObjectChanged(object, code);
+}
+
+K_ModelHolder::ListsBesideWorld K_DocumentHolder::ListsOfRead() const {
+    const K_Document* document = Document();
+    if (!document) return {};
+    const auto count = [](const K_Array* list) -> std::int64_t { return list ? list->Count() : 0; };
+    return {count(document->Layers()), count(document->Viewpoints()),
+            count(document->TracingTemplates()), count(document->TextureList(0))};
 }
 
 void K_Document::FillControllerRecord(K_Controller* controller) {

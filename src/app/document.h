@@ -388,6 +388,8 @@ public:
     K_Layer* LayerAt(std::int32_t number) const override;
     // Passes the change to the document.
     void ObjectChanged(K_ModelObject* object, std::int32_t code) override;
+    // The document's layers, viewpoints and tracing templates.
+    ListsBesideWorld ListsOfRead() const override;
 };
 
 // Reads a model file's objects into the document along `axes`, counting into `ignored` those it

@@ -10,6 +10,7 @@
 #include "app/document_file.h"
 #include "app/document_open_refusal.h"
 #include "app/document_tags.h"
+#include "app/settings.h"
 #include "core/alert.h"
 #include "core/chunk_framing_check.h"
 #include "core/file.h"
@@ -119,9 +120,33 @@ std::int32_t ReadBackCode(const char* path, const char* progressText) {
     return code;
 }
 
+// Whether `used` comes within a quarter of `most`: the margin that the measure, never less than
+// what Open's metered read holds, leaves for what it was never checked against.
+bool NearBound(std::int64_t used, std::int64_t most) {
+    return used > most - most / 4;
+}
+
 }  // namespace
 
+bool SaveReadsBack(K_Document* document) {
+    // Pictures the document carries in its file are no part of the measure.
+    const K_Settings* settings = document->SceneSettings();
+    if (settings && settings->Export()->embedTextures) return true;
+    const ReadTake take = MeasureReadTake(document->World());
+    const ReadLimits limits = K_ModelObject::ReadLimitsOfOneRead();
+    // The body a compressed document inflates to holds the lists and blocks as stored, and
+    // less than a quarter of what the objects take once read.
+    const std::int64_t inflated = take.attachmentBytes + take.blockBytes + take.costBytes / 4;
+    return NearBound(take.costBytes, limits.memoryBytes) ||
+           NearBound(take.objects, limits.objects) ||
+           NearBound(take.attachmentBytes, limits.attachmentBytes) ||
+           NearBound(take.blockBytes, limits.blockBytes) ||
+           NearBound(inflated, limits.inflatedBytes);
+}
+
 bool OpenReadsBack(const char* path, const char* name, K_Document* document) {
+    // Well under the bound the measure answers for Open: its read holds no more than that.
+    if (!SaveReadsBack(document)) return true;
     char progressText[kTextSize];
     std::snprintf(progressText, sizeof progressText, "Checking: %s", name);
     const std::int32_t code = ReadBackCode(path, progressText);

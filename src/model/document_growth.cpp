@@ -34,7 +34,7 @@ ScopedDocumentGrowthLimits::~ScopedDocumentGrowthLimits() {
 }
 
 DocumentGrowth::DocumentGrowth(const K_ModelObject* world) : budget_(DocumentGrowthLimits()) {
-    if (world) ChargeReadCost(world, &budget_);
+    if (world) ChargeDocumentReadCost(world, &budget_);
 }
 
 bool DocumentGrowth::Charge(const K_ModelObject* tree) {
@@ -68,7 +68,7 @@ bool ReadTakeGrew(const ReadTake& earlier, const ReadTake& later) {
 
 ReadTake MeasureReadTake(const K_ModelObject* tree) {
     ReadBudget budget{ReadLimits{}};
-    if (tree) ChargeReadCost(tree, &budget);
+    if (tree) ChargeDocumentReadCost(tree, &budget);
     return {budget.Objects(), budget.CostBytes(), budget.AttachmentBytes(), budget.BlockBytes()};
 }
 

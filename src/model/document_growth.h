@@ -10,10 +10,9 @@
 // reads its new objects against Budget() (under a ReadBudgetScope) or charges each object it
 // builds (Charge), so that it stops at the bound instead of building all it was given.  Once
 // Holds() is false the command changes nothing and answers Refuse().  An edit
-// made outside a step (a property dialog's Apply) holds itself with a GrowthCheck.  Save reads
-// what it wrote back with File > Open's own reader, which is the judge; the estimate
-// (MeasureReadTake, ReadTakeFits) decides a save only when that read-back runs out of the
-// machine's memory.  Portable.
+// made outside a step (a property dialog's Apply) holds itself with a GrowthCheck.  Save judges
+// by the same measure (MeasureReadTake): only a document that comes near the bound has its file
+// read back with File > Open's own reader (app/document_read_back.h).  Portable.
 #pragma once
 
 #include <cstdint>
@@ -44,7 +43,8 @@ ReadTake operator+(const ReadTake& a, const ReadTake& b);
 // Whether any share of `later` is larger than in `earlier`.
 bool ReadTakeGrew(const ReadTake& earlier, const ReadTake& later);
 
-// What reading `tree` (an object and its children, or a whole world) takes, unbounded.
+// What reading `tree` (an object and its children, or a whole world with what its document reads
+// beside it) takes, unbounded: the measure edits and saves are judged by.
 ReadTake MeasureReadTake(const K_ModelObject* tree);
 // Whether `take` keeps within every share of DocumentGrowthLimits().
 bool ReadTakeFits(const ReadTake& take);

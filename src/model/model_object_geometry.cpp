@@ -201,6 +201,7 @@ ShapeCounts K_ModelObject::PrismShapeCounts(std::int64_t points) const {
     const std::int64_t rows = std::max<std::int64_t>(RowCount(), 0);
     counts.polygons = n * rows + 2;
     counts.corners = 4 * n * rows + 2 * n;
+    counts.outlinePoints = n;
     return counts;
 }
 

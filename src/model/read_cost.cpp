@@ -10,30 +10,61 @@
 #include "model/model_object.h"
 #include "model/surface.h"
 #include "model/surface_feature.h"
+#include "walk/model_holder.h"
+#include "walk/walk_node.h"
 
 namespace {
 
-// What each part takes once built (the optimised build, the allocator's own bookkeeping
-// included).  An object holds its transforms, walk node, surface slots and registrations; a
-// vertex its local and world copies and its walk data; a polygon its walk face, index list and
-// edges; a corner its index and its share of the edges.
-constexpr std::int64_t kObjectBytes = 3072;
-constexpr std::int64_t kVertexBytes = 48;
-constexpr std::int64_t kPolygonBytes = 200;
-constexpr std::int64_t kCornerBytes = 20;
-constexpr std::int64_t kSliceBytes = 256;
-constexpr std::int64_t kListBytes = 320;
-constexpr std::int64_t kWorldBytes = std::int64_t{1} << 20;
-constexpr std::int64_t kSurfaceBytes = 1024;
+// The native optimised build's heap (the GNU C library's) gives every block a header of its own
+// and rounds it up to 16 bytes, at least 32, where the sanitizer's counts a block's own bytes and
+// one word, and the Windows builds' heap rounds to its size classes: the same read holds more
+// there, by about this much.
+#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+constexpr std::int64_t kHeapPercent = 106;
+#else
+constexpr std::int64_t kHeapPercent = 100;
+#endif
+
+constexpr std::int64_t OnThisHeap(std::int64_t bytes) {
+    return bytes * kHeapPercent / 100;
+}
+
+// What each part takes once read and built, the allocator's own bookkeeping and the part's share
+// of the inflated body the read holds meanwhile included, a tenth or so above what the reads of
+// documents of each form were metered to hold in the sanitized and the Windows builds (whose
+// heaps round their blocks differently, within a few percent of each other).  An object holds its
+// transforms, walk node, surface slots and registrations; a vertex its local and world copies and
+// its walk data; a polygon its walk face, index list and edges; a corner its index and its share
+// of the edges; a prism's outline point its stored and transformed copies.
+constexpr std::int64_t kObjectBytes = OnThisHeap(1950);
+constexpr std::int64_t kVertexBytes = OnThisHeap(60);
+constexpr std::int64_t kPolygonBytes = OnThisHeap(370);
+constexpr std::int64_t kCornerBytes = OnThisHeap(12);
+constexpr std::int64_t kOutlinePointBytes = OnThisHeap(16);
+constexpr std::int64_t kSliceBytes = OnThisHeap(256);
+constexpr std::int64_t kListBytes = OnThisHeap(150);
+// What a document's read holds beside its objects: the world's own records, its settings and
+// texture table, the reader's buffers; and each layer, saved viewpoint, tracing template (a
+// template holds its placement object, file record and layer row) and texture the table names.
+constexpr std::int64_t kWorldBytes = OnThisHeap(34 * 1024);
+constexpr std::int64_t kLayerBytes = OnThisHeap(1100);
+constexpr std::int64_t kViewpointBytes = OnThisHeap(1100);
+constexpr std::int64_t kTemplateBytes = OnThisHeap(2200);
+constexpr std::int64_t kTextureBytes = OnThisHeap(2048);
+constexpr std::int64_t kSurfaceBytes = OnThisHeap(420);
 // A feature holds its placement, its attachment list and three outlines (its own, the object's
 // and the world's).
-constexpr std::int64_t kFeatureBytes = 1536;
-constexpr std::int64_t kFeaturePointBytes = 48;
-// A block or list beside its bytes, and each attachment beside its key and value.
-constexpr std::int64_t kKeptPartBytes = 128;
-constexpr std::int64_t kAttachmentBytes = 256;
+constexpr std::int64_t kFeatureBytes = OnThisHeap(1700);
+constexpr std::int64_t kFeaturePointBytes = OnThisHeap(50);
+// A block or list beside its bytes, and each attachment beside its key and value (which the list
+// holds once stored and once read).
+constexpr std::int64_t kKeptPartBytes = OnThisHeap(128);
+constexpr std::int64_t kAttachmentBytes = OnThisHeap(200);
 // A light of an object's list, with its place in the list.
-constexpr std::int64_t kLightBytes = 64;
+constexpr std::int64_t kLightBytes = OnThisHeap(84);
+// A contact a walk node keeps with a touching one: objects that overlap all touch, up to the
+// most contacts a node keeps, so a pile of boxes at one place holds far more than boxes apart.
+constexpr std::int64_t kContactBytes = OnThisHeap(27);
 
 std::int64_t BlockCost(const K_Array* block) {
     return block ? kKeptPartBytes + block->Count() : 0;
@@ -66,7 +97,24 @@ std::int64_t LightsCost(const K_LightList* lights) {
 std::int64_t ListCost(const K_AttachmentList* list) {
     std::int32_t count = 0;
     if (!list || !list->Count(&count)) return 0;
-    return kKeptPartBytes + count * kAttachmentBytes + StoredBytes(list);
+    return kKeptPartBytes + count * kAttachmentBytes + StoredBytes(list) * 3 / 2;
+}
+
+// The contacts of the object's walk nodes with their neighbours, as the read makes them again.
+std::int64_t ContactsCost(const K_ModelObject* object) {
+    std::int64_t contacts = 0;
+    for (std::int32_t i = 0; i < object->WalkNodeCount(); ++i)
+        if (const WalkNode* node = object->WalkNodeAt(i)) contacts += node->ContactCount();
+    return contacts * kContactBytes;
+}
+
+// The layers, viewpoints and tracing templates the document's read makes beside its world.
+std::int64_t ListsBesideWorldCost(const K_ModelObject* world) {
+    const K_ModelHolder* holder = world->Owner();
+    if (!holder) return 0;
+    const K_ModelHolder::ListsBesideWorld lists = holder->ListsOfRead();
+    return lists.layers * kLayerBytes + lists.viewpoints * kViewpointBytes +
+           lists.templates * kTemplateBytes + lists.textures * kTextureBytes;
 }
 
 std::int64_t AnchorBytes(const K_AttachmentList* list) {
@@ -124,7 +172,8 @@ std::int64_t ObjectReadCost() {
 
 std::int64_t ShapeReadCost(const ShapeCounts& counts) {
     return counts.vertices * kVertexBytes + counts.polygons * kPolygonBytes +
-           counts.corners * kCornerBytes + counts.slices * kSliceBytes + counts.lists * kListBytes;
+           counts.corners * kCornerBytes + counts.slices * kSliceBytes + counts.lists * kListBytes +
+           counts.outlinePoints * kOutlinePointBytes;
 }
 
 std::int64_t WorldReadCost() {
@@ -159,19 +208,36 @@ bool ChargeReadCost(K_Stream* stream, std::int64_t cost) {
     return !budget || budget->TakeCost(cost);
 }
 
-bool ChargeReadCost(const K_ModelObject* tree, ReadBudget* budget) {
+namespace {
+
+// ChargeReadCost, and with `whatReadsMakeAfter` also the contacts among the objects and the
+// lists beside the world, which the read makes once the objects are read.
+bool ChargeTree(const K_ModelObject* tree, ReadBudget* budget, bool whatReadsMakeAfter) {
     if (!tree || !budget) return budget && !budget->IsSpent();
+    const std::int64_t after =
+        whatReadsMakeAfter ? ContactsCost(tree) + (tree->IsWorld() ? ListsBesideWorldCost(tree) : 0)
+                           : 0;
     if (tree->IsWorld() ? !budget->TakeCost(WorldReadCost())
                         : !budget->TakeObject() || !budget->TakeCost(ObjectReadCost()))
         return false;
-    if (!budget->TakeCost(ShapeReadCost(tree->ShapeCountsOfRead())) ||
+    if (!budget->TakeCost(ShapeReadCost(tree->ShapeCountsOfRead()) + after) ||
         !ChargeSurfaces(tree, budget) || !budget->TakeCost(KeptReadCost(tree)) ||
         !ChargeStored(budget, tree->GetAttachments(), tree->GetNameBlock(), tree->GetDataBlock()))
         return false;
     const K_Array* children = tree->Children();
     for (std::int32_t i = 0; children && i < children->Count(); ++i) {
         const auto* child = static_cast<const K_ModelObject*>(children->PointerAt(i));
-        if (!ChargeReadCost(child, budget)) return false;
+        if (!ChargeTree(child, budget, whatReadsMakeAfter)) return false;
     }
     return !budget->IsSpent();
+}
+
+}  // namespace
+
+bool ChargeReadCost(const K_ModelObject* tree, ReadBudget* budget) {
+    return ChargeTree(tree, budget, false);
+}
+
+bool ChargeDocumentReadCost(const K_ModelObject* tree, ReadBudget* budget) {
+    return ChargeTree(tree, budget, true);
 }

@@ -1,15 +1,15 @@
 // What one read of an object tree takes from a read's budget (ReadBudget, core/read_budget.h).
 //
-// The estimate of what a read builds: each object, the vertices, polygons and corners its shape
+// The measure of what a read builds: each object, the vertices, polygons and corners its shape
 // makes, each surface and feature, and the attachment lists, blocks and lights it keeps, in bytes
 // of memory, the shape and the surfaces and features before they are made (from the counts their
 // chunks give), the kept lists and blocks once read (they are no larger than the bytes read for
 // them).  A read itself is bounded by the memory it really holds, metered where memory is taken
 // (core/read_meter.h); what it charges here is asked of that meter first, so that a huge shape
-// stops the read before it is made.  The estimate serves where the memory cannot be metered:
-// before a document grows.  It is no judge of a save: some forms read larger than it says (domes
-// of many sides or levels, boxes at one place, tracing templates), so Save reads what it wrote
-// back with File > Open's own reader and meter.
+// stops the read before it is made.  The measure serves where the memory cannot be metered:
+// before a document grows, and before a save, which reads its file back only where the measure
+// comes near the bound (app/document_read_back.h).  For every form the program makes it never
+// says less than File > Open's metered read of the document, nor more than a quarter above it.
 //
 // A document may grow only as far as File > Open reads it back: a command that adds objects
 // (Paste, Duplicate, a drop from the gallery, Quake Import) first charges a budget of one read
@@ -37,7 +37,8 @@ struct ShapeCounts {
     std::int64_t polygons = 0;
     std::int64_t corners = 0;
     std::int64_t slices = 0;
-    std::int64_t lists = 0;  // polygons that keep an index list of their own (a mesh's)
+    std::int64_t lists = 0;          // polygons that keep an index list of their own (a mesh's)
+    std::int64_t outlinePoints = 0;  // a prism's outline
 };
 
 // The memory, in bytes, each part of a scene takes once read and built.  Measured on the
@@ -62,3 +63,8 @@ bool ChargeReadCost(K_Stream* stream, std::int64_t cost);
 // every child) takes; the world root itself is not counted as an object, as the read does not
 // count it.  False once the budget is passed.
 bool ChargeReadCost(const K_ModelObject* tree, ReadBudget* budget);
+// The measure of a document: ChargeReadCost and what the read makes once its objects are in,
+// the contacts among them and, for a world, the layers, viewpoints and tracing templates its
+// document reads beside it.  Never less than what File > Open's metered read of the document
+// holds, nor more than a quarter above it, for every form the program makes.
+bool ChargeDocumentReadCost(const K_ModelObject* tree, ReadBudget* budget);

@@ -43,6 +43,16 @@ public:
     // `object` changed (an ObjectChange code): the host's windows react.  The plain holder has
     // no windows, so nothing happens.
     virtual void ObjectChanged(K_ModelObject* /*object*/, std::int32_t /*code*/) {}
+    // What the host's read makes beside the world's objects: its layers, saved viewpoints,
+    // tracing templates and the textures its table names, counted by the measure of what reading
+    // the whole scene holds.  The plain holder reads none.
+    struct ListsBesideWorld {
+        std::int64_t layers = 0;
+        std::int64_t viewpoints = 0;
+        std::int64_t templates = 0;
+        std::int64_t textures = 0;
+    };
+    virtual ListsBesideWorld ListsOfRead() const { return {}; }
 
     // Advances the change stamp; it never becomes 0.  Returns the new stamp.
     std::uint16_t BumpChangeStamp();

@@ -28,9 +28,11 @@
 #include "core/result.h"
 #include "document_test_support.h"
 #include "drawn_boxes.h"
+#include "imported_objects.h"
 #include "inflation_bombs.h"
 #include "math/fixed.h"
 #include "math/fixed_vector.h"
+#include "model/document_growth.h"
 #include "model/model_object.h"
 #include "model/object_node.h"
 #include "model/read_cost.h"
@@ -643,65 +645,8 @@ Bytes DrawnBoxes(std::int32_t count) {
     return bytes;
 }
 
-Bytes BigEndian32(std::int64_t value) {
-    return Be32(static_cast<std::uint32_t>(value));
-}
-
-// A document of `count` objects made from the brushes and entities of a level the program
-// imported (the fixture: walls and a floor as meshes with a texture, alignment and kept plane on
-// each face, and entities with their Quake record and kept keys), one after another on a grid,
-// each moved to a place of its own.
 Bytes ImportedObjects(std::int32_t count) {
-    std::ifstream in(MW_IMPORTED_LEVEL, std::ios::binary);
-    const Bytes file{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-    const auto find = [](const Bytes& bytes, const char* tag, std::size_t from = 0) {
-        const auto at = std::search(bytes.begin() + static_cast<std::ptrdiff_t>(from), bytes.end(),
-                                    tag, tag + 4);
-        return static_cast<std::size_t>(at - bytes.begin());
-    };
-    const auto length = [](const Bytes& bytes, std::size_t at) {
-        return static_cast<std::size_t>(bytes[at + 4]) << 24 | bytes[at + 5] << 16 |
-               bytes[at + 6] << 8 | bytes[at + 7];
-    };
-    const std::size_t cmpd = find(file, "CMPD");
-    EXPECT_LT(cmpd, file.size());
-    if (cmpd >= file.size()) return {};
-    Bytes body(std::size_t{1} << 20);
-    uLongf bodyLength = static_cast<uLongf>(body.size());
-    EXPECT_EQ(uncompress(body.data(), &bodyLength, file.data() + cmpd + 8,
-                         static_cast<uLong>(length(file, cmpd))),
-              Z_OK);
-    body.resize(bodyLength);
-    const std::size_t root = find(body, "ROOT");
-    const std::size_t firstObject = find(body, "PRSM", root);
-    const std::size_t rootEnd = root + 8 + length(body, root);
-    std::vector<Bytes> objects;
-    for (std::size_t at = firstObject; at < rootEnd; at += 8 + ((length(body, at) + 1) & ~1u))
-        objects.emplace_back(body.begin() + static_cast<std::ptrdiff_t>(at),
-                             body.begin() + static_cast<std::ptrdiff_t>(at + 8 + length(body, at)));
-    Bytes world(body.begin() + static_cast<std::ptrdiff_t>(root + 8),
-                body.begin() + static_cast<std::ptrdiff_t>(firstObject));
-    for (std::int32_t i = 0; i < count; ++i) {
-        Bytes object = objects[static_cast<std::size_t>(i) % objects.size()];
-        // The position's first two values, 16.16: a place of its own for each.
-        const std::size_t position = find(object, "POSN") + 8;
-        const Bytes place = Join({BigEndian32(std::int64_t{600 * (i % 100)} << 16),
-                                  BigEndian32(std::int64_t{600 * (i / 100 % 50)} << 16),
-                                  BigEndian32(std::int64_t{600 * (i / 5000)} << 16)});
-        std::copy(place.begin(), place.end(),
-                  object.begin() + static_cast<std::ptrdiff_t>(position));
-        if (object.size() & 1) object.push_back(0);
-        world.insert(world.end(), object.begin(), object.end());
-    }
-    const Bytes before(body.begin(), body.begin() + static_cast<std::ptrdiff_t>(root));
-    const Bytes part =
-        CompressedPart(inflation_bombs::ZlibOfRepeats(Join({before, Chunk("ROOT", world)}), 1));
-    const std::size_t table = find(file, "TXTB");
-    const Bytes textures(
-        file.begin() + static_cast<std::ptrdiff_t>(table),
-        file.begin() + static_cast<std::ptrdiff_t>(table + 8 + length(file, table)));
-    return Chunk("MZW ",
-                 Join({{'K', 'M', 'D', 'L'}, Chunk("VERS", Be32(0x02000000)), part, textures}));
+    return ImportedObjectsOf(MW_IMPORTED_LEVEL, count);
 }
 
 // Reads the file under the limits of one read, as File > Open does; the read's result, the
@@ -717,10 +662,12 @@ std::int32_t ReadMetered(const Bytes& file, std::int32_t* objects, std::int64_t*
     });
     *objects = document->World()->ChildCount();
     *peak = budget.MemoryPeakBytes();
-    ReadBudget estimate{ReadLimits{}};
-    ChargeReadCost(document->World(), &estimate);
-    EXPECT_GE(estimate.CostBytes(), *peak);
-    if (estimated) *estimated = estimate.CostBytes();
+    // The measure edits and Save judge the document by: never less than the read, nor more
+    // than a quarter above it.
+    const std::int64_t measure = MeasureReadTake(document->World()).costBytes;
+    EXPECT_GE(measure, *peak);
+    EXPECT_LE(measure, *peak + *peak / 4);
+    if (estimated) *estimated = measure;
     return result;
 }
 
@@ -734,14 +681,12 @@ TEST(DocumentBombTest, TheLargestDocumentsUsersMakeOpenWhole) {
         const char* what;
         std::function<Bytes(std::int32_t)> file;
         std::int32_t count;
-        bool edited;  // the estimate that holds edits lets the document grow to this
+        bool edited;  // the measure that holds edits lets the document grow to this
     } cases[] = {
         {"boxes drawn apart", DrawnBoxes, 64000, true},
         {"boxes drawn apart", DrawnBoxes, 100000, true},
         {"imported brushes and entities", ImportedObjects, 40000, true},
-        // Past what the estimate, which overshoots an imported brush, lets edits grow to; File >
-        // Open and Save, which meter the read, take it.
-        {"imported brushes and entities", ImportedObjects, 45000, false},
+        {"imported brushes and entities", ImportedObjects, 45000, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.what) + " " + std::to_string(c.count));
@@ -843,6 +788,38 @@ TEST(DocumentBombTest, AnImportedLevelOf45000ObjectsOpensAndSaves) {
     FileFrame again(folder.Path("SAVED.MZW"));
     EXPECT_EQ(OpenDocumentByMode(again, kOpenByName, &code), 0);
     EXPECT_EQ(again.FileDocument()->World()->ChildCount(), kCount);
+}
+
+// A document of 45,000 imported brushes and entities, which File > Open reads, still grows as the
+// commands grow it: the measure that holds them lets one more object in (a drawing, a Duplicate
+// of one), and another imported level of LibreQuake's size (7,149 objects, as Quake Import
+// charges each object it builds).  The sanitized build reads 1,000 of them and 500, and holds
+// the measure of 45,000 at that rate to the same room.
+TEST(DocumentBombTest, FortyFiveThousandImportedObjectsStillGrowByAnObjectAndAnotherLevel) {
+    constexpr std::int32_t kLevel = 7149;
+    const auto read = [](std::int32_t count) {
+        DocumentPtr document = NewDocument();
+        const Bytes file = ImportedObjects(count);
+        EXPECT_EQ(ReadBytes(file, [&](K_Stream* s) { return document->ReadWrite(s); }), 0);
+        return document;
+    };
+#if defined(__SANITIZE_ADDRESS__)
+    const std::int64_t half = MeasureReadTake(read(500)->World()).costBytes;
+    const std::int64_t whole = MeasureReadTake(read(1000)->World()).costBytes;
+    const std::int64_t each = (whole - half) / 500;
+    EXPECT_LT(whole + each * (45000 - 1000 + 1 + kLevel), K_ModelObject::kMostReadCost);
+#else
+    DocumentPtr document = read(45000);
+    DocumentPtr level = read(kLevel);
+    DocumentGrowth growth(document->World());
+    EXPECT_TRUE(growth.Holds());
+    const K_ModelObject* levelWorld = level->World();
+    // One object more: a copy of the document's first.
+    EXPECT_TRUE(growth.Charge(document->World()->ChildAt(0)));
+    for (std::int32_t i = 0; i < levelWorld->ChildCount(); ++i)
+        ASSERT_TRUE(growth.Charge(levelWorld->ChildAt(i))) << i;
+    EXPECT_TRUE(growth.Holds());
+#endif
 }
 
 }  // namespace

@@ -891,8 +891,9 @@ std::int64_t MeteredRead(K_Document* document) {
 // touches every other), and tracing templates (no part of the estimate).  Saved with Save As
 // over the document's own file, each is read back as File > Open reads it and refused with
 // Open's reason; the file stays byte for byte, no other is left and the document stays as it
-// is.  Each meets a bound just under what its read holds, given to Open and to the growth alike:
-// the estimate passes it or not, Open judges.
+// is.  Each meets a bound just under what its read holds (a sixteenth under: the read metered here
+// also relocates the templates, which a save's read-back leaves to Open), given to Open and to the
+// growth alike: the measure passes it or not, Open judges.
 TEST_F(DocumentFileTest, FormsOpenWouldRefuseAreKeptBySaveAsWithOpensReason) {
     RegisterUndoRecordFamily(kUndoKindObjects, &ObjectUndoFamily());
     ASSERT_EQ(StartUndoStack(), 0);
@@ -934,7 +935,7 @@ TEST_F(DocumentFileTest, FormsOpenWouldRefuseAreKeptBySaveAsWithOpensReason) {
         std::printf("%s: estimate %lld KB, metered read %lld KB\n", form.what,
                     static_cast<long long>(estimate >> 10), static_cast<long long>(read >> 10));
         ReadLimits limits = K_ModelObject::ReadLimitsOfOneRead();
-        limits.memoryBytes = read - read / 32;
+        limits.memoryBytes = read - read / 16;
         ReadLimits growth = DocumentGrowthLimits();
         growth.costBytes = limits.memoryBytes;
         const K_ModelObject::ScopedReadLimits narrowed(limits);

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -14,6 +15,9 @@
 #include "core/chunk_framing_check.h"
 #include "core/four_char_code.h"
 #include "core/read_budget.h"
+#include "imported_objects.h"
+#include "model/document_growth.h"
+#include "model/layer.h"
 #include "model/light.h"
 #include "model/model_object.h"
 #include "model/surface.h"
@@ -225,89 +229,167 @@ K_ObjectNode* NewGridMesh(K_ModelHolder* holder, std::int32_t side) {
     return mesh;
 }
 
-// The estimate never says less than what the read of the same scene really holds, so that a
-// command held to the bound by the estimate never makes a document whose read passes it.  Each
-// form is read under a meter, and its estimate taken of the same scene.
-TEST_F(ReadCostTest, TheEstimateNeverSaysLessThanTheMeteredRead) {
+}  // namespace
+
+namespace {
+
+// A fresh document as File > Open makes one to read into.
+K_Document* FreshDocument() {
+    auto* document = new K_Document;
+    EXPECT_EQ(document->Init(), 0);
+    return document;
+}
+
+// Reads the document file as File > Open does, under the budget and meter of one read; what the
+// read held at its most, or -1 when it failed.
+std::int64_t MeteredOpen(const Bytes& file) {
+    K_Document* copy = FreshDocument();
+    ReadBudget budget(K_ModelObject::ReadLimitsOfOneRead());
+    const std::int32_t result = ReadBytes(file, [&](K_Stream* stream) {
+        const ReadBudgetScope scope(stream, &budget);
+        return copy->ReadWrite(stream);
+    });
+    copy->Free();
+    EXPECT_EQ(result, 0);
+    return result == 0 ? budget.MemoryPeakBytes() : -1;
+}
+
+// A regular prism of `points` points about the origin, `radius` units across, on the first
+// layer, moved `dx` units along the first axis and `dy` along the second.
+K_ObjectNode* NewRegularPrism(K_Document* document, std::int32_t points, double radius, double dx,
+                              double dy) {
+    K_ModelHolder* holder = document->Holder();
+    auto* prism = static_cast<K_ObjectNode*>(holder->NewModelObject());
+    prism->Init(holder);
+    K_Array* outline = NewArray(0, sizeof(FixedPoint2), 64);
+    for (std::int32_t i = 0; i < points; ++i) {
+        // Clockwise, as outlines run.
+        const double a = -2 * 3.141592653589793 * i / points;
+        const FixedPoint2 p{Units(radius * std::cos(a)), Units(radius * std::sin(a))};
+        outline->Append(&p);
+    }
+    prism->InitPrism(3, kFormFlat, outline, Units(radius), 0);
+    outline->Destroy();
+    prism->SetOutlineKind(3);
+    prism->SetLayer(document->LayerAt(0), 0);
+    prism->Translate(Units(dx), Units(dy), 0);
+    return prism;
+}
+
+// `count` prisms of `points` points, apart on a grid of 100 a row or all at one place, each a
+// segmented dome of `levels` levels when given.
+void AddPrisms(K_Document* document, std::int32_t count, std::int32_t points, bool apart,
+               std::int32_t levels = 0) {
+    for (std::int32_t i = 0; i < count; ++i) {
+        const double step = apart ? 30 : 0;
+        K_ObjectNode* prism =
+            NewRegularPrism(document, points, 10, step * (i % 100), step * (i / 100));
+        if (levels) prism->SetPrismForm(kFormSegmentedDome, levels);
+        document->World()->AddChild(prism);
+    }
+}
+
+void ReadInto(K_Document* document, const Bytes& file) {
+    EXPECT_EQ(ReadBytes(file, [&](K_Stream* stream) { return document->ReadWrite(stream); }), 0);
+}
+
+// The measure that edits, Quake Import and Save judge a document by lies between what File >
+// Open's metered read of the saved document holds and a quarter more, for every form the program
+// makes, in every build (each build's heap rounds its blocks its own way).
+TEST_F(ReadCostTest, TheMeasureOfEveryFormLiesWithinAQuarterAboveItsMeteredRead) {
+    RichWorldTextures& textures = textures_;
     const struct {
         const char* what;
-        std::function<void()> build;
+        std::function<void(K_Document*)> build;
     } forms[] = {
-        {"every part the transfer carries", [&] { BuildRichWorld(document_, &textures_); }},
-        {"300 boxes apart",
-         [&] {
-             for (std::int32_t i = 0; i < 300; ++i) {
-                 K_ObjectNode* box = NewBoxNode(4, 0, 8);
-                 box->Translate(Units(10 * (i % 30)), Units(10 * (i / 30)), 0);
-                 World()->AddChild(box);
+        {"an empty document", [](K_Document*) {}},
+        {"2,000 boxes apart", [](K_Document* d) { AddPrisms(d, 2000, 4, true); }},
+        {"600 boxes at one place", [](K_Document* d) { AddPrisms(d, 600, 4, false); }},
+        {"400 domes of 32 sides", [](K_Document* d) { AddPrisms(d, 400, 32, true, 2); }},
+        {"400 domes of 16 levels", [](K_Document* d) { AddPrisms(d, 400, 4, true, 16); }},
+        {"2,000 tracing templates",
+         [](K_Document* d) {
+             for (std::int32_t i = 0; i < 2000; ++i)
+                 d->AddTracingTemplate(FixedVector3{0, 0, kFixedOne}, "plan.bmp");
+         }},
+        {"2,000 imported objects",
+         [](K_Document* d) { ReadInto(d, ImportedObjectsOf(MW_IMPORTED_LEVEL, 2000)); }},
+        {"8,000 imported objects",
+         [](K_Document* d) { ReadInto(d, ImportedObjectsOf(MW_IMPORTED_LEVEL, 8000)); }},
+        {"5 meshes of 8,192 triangles",
+         [](K_Document* d) {
+             for (std::int32_t i = 0; i < 5; ++i) {
+                 K_ObjectNode* mesh = NewGridMesh(d->Holder(), 64);
+                 mesh->SetLayer(d->LayerAt(0), 0);
+                 mesh->Translate(Units(100 * i), 0, 0);
+                 d->World()->AddChild(mesh);
              }
          }},
-        {"boxes with their lights",
-         [&] {
-             for (std::int32_t i = 0; i < 10; ++i) {
-                 K_ObjectNode* box = NewBoxNode(4, 0, 8);
-                 box->Translate(Units(10 * i), 0, 0);
+        {"10 prisms of 400 features",
+         [](K_Document* d) {
+             for (std::int32_t b = 0; b < 10; ++b) {
+                 K_ObjectNode* box = NewSquareBox(d->Holder(), 40, 8, 0);
+                 box->SetLayer(d->LayerAt(0), 0);
+                 box->Translate(Units(100 * b), 0, 0);
+                 K_Surface* top = box->GetSurface(box->CapFaceIndex(1));
+                 for (std::int32_t k = 0; k < 400; ++k) {
+                     auto* feature = new K_SurfaceFeature;
+                     feature->Init();
+                     K_Array* outline = MakeOutline({{0, 0}, {0, 1}, {1, 1}, {1, 0}});
+                     feature->InitFromPoints(outline, Units(-38 + 3 * (k % 25)),
+                                             Units(-38 + 3 * (k / 25)));
+                     outline->Destroy();
+                     top->AddFeature(feature, k % 3);
+                 }
+                 d->World()->AddChild(box);
+             }
+         }},
+        {"20 boxes of 3,000 lights",
+         [](K_Document* d) {
+             for (std::int32_t i = 0; i < 20; ++i) {
+                 K_ObjectNode* box = NewRegularPrism(d, 4, 4, 10 * i, 0);
                  K_LightList* lights = NewLightList();
                  for (std::int32_t k = 0; k < 3000; ++k) {
                      auto* light = new K_Light;
                      light->Init();
+                     light->SetGrey(static_cast<std::uint16_t>(k));
                      lights->Add(light);
                  }
                  box->SetLights(lights);
-                 World()->AddChild(box);
+                 d->World()->AddChild(box);
              }
          }},
-        {"a mesh of 8,192 triangles",
-         [&] {
-             K_ObjectNode* mesh = NewGridMesh(document_->Holder(), 64);
-             mesh->SetLayer(Layer(0), 0);
-             World()->AddChild(mesh);
-         }},
-        {"a prism with 400 features",
-         [&] {
-             K_ObjectNode* box = NewBoxNode(40, 0, 8);
-             K_Surface* top = box->GetSurface(box->CapFaceIndex(1));
-             for (std::int32_t k = 0; k < 400; ++k) {
-                 K_SurfaceFeature* feature = new K_SurfaceFeature;
-                 feature->Init();
-                 K_Array* outline = MakeOutline({{0, 0}, {0, 1}, {1, 1}, {1, 0}});
-                 feature->InitFromPoints(outline, Units(-38 + 3 * (k % 25)),
-                                         Units(-38 + 3 * (k / 25)));
-                 outline->Destroy();
-                 top->AddFeature(feature, k % 3);
+        {"every part the transfer carries",
+         [&textures](K_Document* d) {
+             for (std::int32_t i = 0; i < 5; ++i) {
+                 auto* layer = new K_Layer;
+                 layer->Init(("layer " + std::to_string(i)).c_str());
+                 d->AddLayer(layer);
              }
-             World()->AddChild(box);
+             // The pictures a document embeds are no part of the measure (a save of a
+             // document that embeds them reads it back): these textures are named only.
+             textures.stone.record->SetItem(nullptr);
+             textures.wood.record->SetItem(nullptr);
+             BuildRichWorld(d, &textures);
          }},
     };
     for (const auto& form : forms) {
         SCOPED_TRACE(form.what);
-        TearDown();
-        SetUp();
-        form.build();
-        const Bytes world = WorldBytes(document_->World());
-        ReadLimits limits;
-        limits.memoryBytes = std::int64_t{1} << 40;
-        ReadBudget metered(limits);
-        auto* copy = new K_Document;
-        ASSERT_EQ(copy->Init(), 0);
-        copy->ReceiveCommand(nullptr, 4, kNoticeDocumentRead, 0);
-        ReadBudget estimate{ReadLimits{}};
-        {
-            TextureTransfer numbering;
-            EXPECT_EQ(ReadBytes(world,
-                                [&](K_Stream* stream) {
-                                    const ReadBudgetScope scope(stream, &metered);
-                                    return copy->World()->ReadWriteWorld(stream);
-                                }),
-                      0);
-            EXPECT_TRUE(ChargeReadCost(copy->World(), &estimate));
-            copy->Destroy();
-        }
-        EXPECT_GT(metered.MemoryPeakBytes(), 0);
-        EXPECT_GE(estimate.CostBytes(), metered.MemoryPeakBytes());
-        std::printf("%s: estimate %lld KB, metered read %lld KB\n", form.what,
-                    static_cast<long long>(estimate.CostBytes() >> 10),
-                    static_cast<long long>(metered.MemoryPeakBytes() >> 10));
+        K_Document* document = FreshDocument();
+        form.build(document);
+        std::int32_t written = -1;
+        const Bytes file =
+            WriteBytes([&](K_Stream* stream) { return document->ReadWrite(stream); }, &written);
+        ASSERT_EQ(written, 0);
+        const std::int64_t measure = MeasureReadTake(document->World()).costBytes;
+        document->Free();
+        const std::int64_t metered = MeteredOpen(file);
+        ASSERT_GT(metered, 0);
+        EXPECT_GE(measure, metered);
+        EXPECT_LE(measure, metered + metered / 4);
+        std::printf("%-34s measure %8lld KB, metered read %8lld KB, %.2f\n", form.what,
+                    static_cast<long long>(measure >> 10), static_cast<long long>(metered >> 10),
+                    static_cast<double>(measure) / static_cast<double>(metered));
     }
 }
 
