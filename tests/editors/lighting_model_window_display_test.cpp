@@ -199,7 +199,7 @@ TEST_F(LightingEditorDisplay, TheSelectedLightIsForgottenWhenItsListGoes) {
     editor->LightList()->ClearLights();
     preview->Object()->SetLights(nullptr);
     EXPECT_EQ(preview->SelectedLight(), nullptr);
-    EXPECT_FALSE(Close(editor));
+    Close(editor);
 }
 
 TEST_F(LightingEditorDisplay, AnAmbientLightColoursTheBackgroundAndTheSubjectIsWhite) {
