@@ -110,9 +110,15 @@ private:
     bool ambient_ = false;
     RgbColor indicator_;
     bool loaded_ = false;
-    // A selected light being freed is forgotten: nothing reads it again.
+    // The list of the working lights that holds the selected light, and the holder of the tree
+    // the list's object is in: a list, or a whole tree, tells once for all its lights.
+    const void* lightList_ = nullptr;
+    const void* lightHolder_ = nullptr;
+    // A selected light being freed, alone, with its list or with its whole tree, is forgotten:
+    // nothing reads it again.
     K_FreeWatch<std::function<void(const void*)>> freeWatch_{[this](const void* thing) {
-        if (thing && thing == light_) light_ = nullptr;
+        if (thing && (thing == light_ || thing == lightList_ || thing == lightHolder_))
+            light_ = nullptr;
     }};
     Fixed glyphScale_ = kFixedOne;
     bool followMotion_ = false;

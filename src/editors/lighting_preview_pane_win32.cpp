@@ -119,6 +119,9 @@ void K_LightingPreviewPane::DriveLightRotation(bool light) {
 
 void K_LightingPreviewPane::SelectLight(K_Light* light) {
     light_ = light;
+    const K_LightList* working = WorkingLights();
+    lightList_ = light && working && working->FindPointer(light) >= 0 ? working : nullptr;
+    lightHolder_ = lightList_ && Object() ? Object()->Owner() : nullptr;
     const PreviewLightRole role = PreviewRoleOf(light);
     subject_ = role == PreviewLightRole::kSubject;
     ambient_ = role == PreviewLightRole::kAmbient;

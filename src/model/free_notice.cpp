@@ -14,6 +14,7 @@ std::vector<K_FreeListener*>& Listeners() {
     return listeners;
 }
 int gTelling = 0;
+bool gTellingOfWholeTree = false;
 
 void DropEndedListeners() {
     auto& listeners = Listeners();
@@ -47,6 +48,17 @@ void TellFreeing(const void* thing) {
         if (K_FreeListener* listener = listeners[i]) listener->Freeing(thing);
     }
     if (--gTelling == 0) DropEndedListeners();
+}
+
+void TellFreeingWholeTree(const K_ModelHolder* holder) {
+    const bool outer = gTellingOfWholeTree;
+    gTellingOfWholeTree = true;
+    TellFreeing(holder);
+    gTellingOfWholeTree = outer;
+}
+
+bool TellingOfWholeTree() {
+    return gTellingOfWholeTree;
 }
 
 void TellFreeingPartOfTree(const K_ModelHolder* holder, const void* part) {

@@ -7,7 +7,8 @@
 //
 // When a model holder frees its whole tree, only the holder is told (its objects, surfaces and
 // features ask nothing on the way): a listener that keeps a part of a tree compares the holder
-// of what it keeps with the thing told.
+// of what it keeps with the thing told.  Likewise a list of lights tells once for all its
+// lights: a listener that keeps a light compares the light's list too.
 #pragma once
 
 class K_ModelHolder;
@@ -26,6 +27,11 @@ public:
 
 // Tells every listener that `thing` is about to be freed.  Null tells nobody.
 void TellFreeing(const void* thing);
+
+// Tells every listener that `holder` is about to free its whole tree (the one notice for all of
+// it); while this is told, TellingOfWholeTree() is true.
+void TellFreeingWholeTree(const K_ModelHolder* holder);
+bool TellingOfWholeTree();
 
 // Tells every listener about `part` of `holder`'s tree, unless the holder is freeing its whole
 // tree and has told about itself already.  `holder` may be null (a part of no tree).

@@ -132,8 +132,13 @@ std::int32_t K_LightList::Init() {
 }
 
 void K_LightList::Dispose() {
+    TellFreeing(this);
+    DisposeTold();
+}
+
+void K_LightList::DisposeTold() {
     for (std::int32_t i = Count() - 1; i >= 0; --i) {
-        if (K_Light* light = GetAt(i)) light->Free();
+        if (K_Light* light = GetAt(i)) light->FreeTold();
     }
     SetCount(0);
     K_Array::Destroy();

@@ -21,7 +21,8 @@ public:
     void Init();
     // A new light with the same direction, colour, intensity and on flag; null without memory.
     K_Light* Clone() const;
-    // Tells the free listeners, then frees the light, which must come from new.
+    // Tells the free listeners, then frees the light, which must come from new: a light freed
+    // alone.  A list frees its lights with one notice for all of them (K_LightList::Dispose).
     void Free();
 
     void SetDirection(std::int16_t x, std::int16_t y, std::int16_t z);
@@ -48,6 +49,10 @@ public:
     std::int32_t ReadOldFormat(K_Stream* stream);
 
 private:
+    friend class K_LightList;
+    // Frees the light without telling: its list has told for it.
+    void FreeTold() { delete this; }
+
     std::int16_t direction_[3] = {};
     RgbColor colour_;
     std::int16_t intensity_ = 0;
@@ -59,9 +64,14 @@ public:
     using K_Array::Init;
     // An empty list of light pointers.  0, or -4 without memory.
     std::int32_t Init();
-    // Frees every light, then the list.
+    // Tells the free listeners of the list, once for it and every light it holds (a listener
+    // that keeps a light compares the light's list with what it is told), then frees every
+    // light and the list.
     void Dispose();
     void Destroy() override { Dispose(); }
+    // Frees every light and the list, telling nobody: for a caller that has told of the list,
+    // or of the whole tree it is part of (an object's own list).
+    void DisposeTold();
 
     // Appends the light; the list owns it from now on.  The index, or a negative array result.
     std::int32_t Add(K_Light* light) { return AppendPointer(light); }

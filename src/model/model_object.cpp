@@ -115,8 +115,7 @@ void K_ModelObject::Dispose() {
     DestroyArray(children_);
     delete nodeIndex_;
     nodeIndex_ = nullptr;
-    if (lights_) lights_->Dispose();
-    lights_ = nullptr;
+    DisposeLights();
     if (units_) units_->Free();
     units_ = nullptr;
     DestroyArray(nameBlock_);

@@ -573,6 +573,8 @@ protected:
     void SetSegments(std::int32_t segments);
     void DisconnectPolygon(std::int32_t polygon);
     void DisposeSurfaces();
+    // Frees the own list of lights, told as a part of the object's tree.
+    void DisposeLights();
     // Frees the mesh vertices and every index list of the mesh polygons.
     void FreeMesh();
     void DetachChild(K_ModelObject* child, std::int32_t linkMode, const K_Array* list);

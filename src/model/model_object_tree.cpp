@@ -277,8 +277,16 @@ K_LightList* K_ModelObject::GetOrCreateLights() {
 }
 
 void K_ModelObject::SetLights(K_LightList* list) {
-    if (lights_ && lights_ != list) lights_->Dispose();
+    if (lights_ != list) DisposeLights();
     lights_ = list;
+}
+
+void K_ModelObject::DisposeLights() {
+    if (!lights_) return;
+    // One notice for the list and its lights, and none while the whole tree goes.
+    TellFreeingPartOf(this, lights_);
+    lights_->DisposeTold();
+    lights_ = nullptr;
 }
 
 // ---- rebuild and update ----------------------------------------------------------------------

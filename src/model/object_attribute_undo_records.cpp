@@ -115,14 +115,17 @@ std::int32_t K_TextureUndoRecord::AfterApply() {
     return 0;
 }
 
-bool K_TextureUndoRecord::Names(const void* thing) const {
-    if (texture_ == thing) return true;
+void K_TextureUndoRecord::NameEach(UndoNames* names) const {
+    names->Name(texture_);
     for (const ObjectTexture& held : objects_) {
-        if (NamesObject(held.object, thing) || held.texture == thing) return true;
-        for (const FaceTexture& face : held.faces)
-            if (face.textures[0] == thing || face.textures[1] == thing) return true;
+        NameObject(names, held.object);
+        names->Name(held.texture);
+        for (const FaceTexture& face : held.faces) {
+            names->Name(face.textures[0]);
+            names->Name(face.textures[1]);
+        }
     }
-    return K_ObjectUndoRecord::Names(thing);
+    K_ObjectUndoRecord::NameEach(names);
 }
 
 K_UndoRecord* K_TextureUndoRecord::Clone() {
@@ -224,8 +227,9 @@ std::int32_t K_ConnectUndoRecord::Invert() {
     return 0;
 }
 
-bool K_ConnectUndoRecord::Names(const void* thing) const {
-    return NamesObject(other_, thing) || K_ObjectUndoRecord::Names(thing);
+void K_ConnectUndoRecord::NameEach(UndoNames* names) const {
+    NameObject(names, other_);
+    K_ObjectUndoRecord::NameEach(names);
 }
 
 K_UndoRecord* K_ConnectUndoRecord::Clone() {
@@ -583,8 +587,9 @@ std::int32_t K_SliceUndoRecord::Invert() {
     return 0;
 }
 
-bool K_SliceUndoRecord::Names(const void* thing) const {
-    return (slice_ && slice_ == thing) || K_ObjectUndoRecord::Names(thing);
+void K_SliceUndoRecord::NameEach(UndoNames* names) const {
+    names->Name(slice_);
+    K_ObjectUndoRecord::NameEach(names);
 }
 
 K_UndoRecord* K_SliceUndoRecord::Clone() {

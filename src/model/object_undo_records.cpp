@@ -156,19 +156,20 @@ K_UndoRecord* K_ObjectUndoRecord::FinishClone(K_ObjectUndoRecord* copy) const {
     return copy;
 }
 
-bool NamesObject(const K_ModelObject* object, const void* thing) {
-    return thing && object && (object == thing || object->Owner() == thing);
+void NameObject(UndoNames* names, const K_ModelObject* object) {
+    if (!object) return;
+    names->Name(object);
+    names->Name(object->Owner());
 }
 
-bool K_ObjectUndoRecord::Names(const void* thing) const {
-    if (NamesObject(target_, thing) || NamesObject(container_, thing)) return true;
+void K_ObjectUndoRecord::NameEach(UndoNames* names) const {
+    NameObject(names, target_);
+    NameObject(names, container_);
     for (std::int32_t i = 0; detachedChildren_ && i < detachedChildren_->Count(); ++i)
-        if (NamesObject(static_cast<K_ModelObject*>(detachedChildren_->PointerAt(i)), thing))
-            return true;
+        NameObject(names, static_cast<K_ModelObject*>(detachedChildren_->PointerAt(i)));
     for (const K_Array* links : faceLinks_)
         for (std::int32_t k = 0; links && k < links->Count(); ++k)
-            if (static_cast<const SelectionRef*>(links->PointerAt(k))->item == thing) return true;
-    return false;
+            names->Name(static_cast<const SelectionRef*>(links->PointerAt(k))->item);
 }
 
 std::int32_t K_ObjectUndoRecord::AttachTarget(K_ObjectNode* object) {
@@ -338,10 +339,10 @@ std::int32_t K_TransformUndoRecord::Apply() {
     return K_PointEditUndoRecord::Apply();
 }
 
-bool K_TransformUndoRecord::Names(const void* thing) const {
+void K_TransformUndoRecord::NameEach(UndoNames* names) const {
     for (std::int32_t i = 0; placements_ && i + 1 < placements_->Count(); i += 2)
-        if (NamesObject(static_cast<K_ModelObject*>(placements_->PointerAt(i)), thing)) return true;
-    return K_PointEditUndoRecord::Names(thing);
+        NameObject(names, static_cast<K_ModelObject*>(placements_->PointerAt(i)));
+    K_PointEditUndoRecord::NameEach(names);
 }
 
 K_Array* K_TransformUndoRecord::CopyPlacements() const {

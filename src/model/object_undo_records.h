@@ -25,8 +25,8 @@ class TextureRecord;
 
 const UndoRecordFamily& ObjectUndoFamily();
 
-// Whether a record that keeps `object` names `thing`: the object itself, or its model holder.
-bool NamesObject(const K_ModelObject* object, const void* thing);
+// What a record that keeps `object` names: the object itself, and its model holder.
+void NameObject(UndoNames* names, const K_ModelObject* object);
 
 class K_ObjectUndoRecord : public K_UndoRecord {
 public:
@@ -40,7 +40,7 @@ public:
     K_UndoRecord* Clone() override;
     // The target, the saved container, the detached children, the linked objects, and the
     // model holder of the target.
-    bool Names(const void* thing) const override;
+    void NameEach(UndoNames* names) const override;
 
     // Sets the target; a container equal to it is cleared.  0.
     std::int32_t AttachTarget(K_ObjectNode* object);
@@ -106,7 +106,7 @@ public:
     // 2 negates both triples; 20 exchanges them.
     std::int32_t Invert() override;
     K_UndoRecord* Clone() override;
-    bool Names(const void* thing) const override;
+    void NameEach(UndoNames* names) const override;
     void SetTransformValues(const FixedVector3& first, const FixedVector3& second);
 
 protected:
@@ -181,7 +181,7 @@ public:
     std::int32_t Apply() override;
     std::int32_t Invert() override;
     K_UndoRecord* Clone() override;
-    bool Names(const void* thing) const override;
+    void NameEach(UndoNames* names) const override;
     void SetOther(K_ObjectNode* object, std::int32_t polygon);
 
 private:
@@ -271,7 +271,7 @@ public:
     std::int32_t Apply() override;
     std::int32_t Invert() override;
     K_UndoRecord* Clone() override;
-    bool Names(const void* thing) const override;
+    void NameEach(UndoNames* names) const override;
     void SetSlice(K_Slice* slice) { slice_ = slice; }
     K_Slice* GetSlice() const { return slice_; }
     void SetPosition(Fixed x, Fixed y, Fixed z) { position_ = {x, y, z}; }
@@ -312,7 +312,7 @@ public:
     std::int32_t AfterApply() override;
     K_UndoRecord* Clone() override;
     // Also the applied texture and every object and texture saved for the way back.
-    bool Names(const void* thing) const override;
+    void NameEach(UndoNames* names) const override;
     void SetTexture(TextureRecord* texture, std::int16_t side);
 
 private:

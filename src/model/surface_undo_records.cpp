@@ -127,11 +127,13 @@ K_UndoRecord* K_SurfaceUndoRecord::Clone() {
     return copy ? copy->Init() : nullptr;
 }
 
-bool K_SurfaceUndoRecord::Names(const void* thing) const {
-    if (!thing) return false;
-    if (surface_ == thing || feature_ == thing) return true;
+void K_SurfaceUndoRecord::NameEach(UndoNames* names) const {
+    names->Name(surface_);
+    names->Name(feature_);
     const K_Surface* surface = surface_ ? surface_ : (feature_ ? feature_->Owner() : nullptr);
-    return surface && (surface == thing || NamesObject(surface->Owner(), thing));
+    if (!surface) return;
+    names->Name(surface);
+    NameObject(names, surface->Owner());
 }
 
 void K_SurfaceUndoRecord::SetTargets(K_EditableSurface* surface, K_EditableFeature* feature) {
@@ -391,8 +393,9 @@ std::int32_t K_SurfaceTextureUndoRecord::Apply() {
     return 0;
 }
 
-bool K_SurfaceTextureUndoRecord::Names(const void* thing) const {
-    return (texture_ && texture_ == thing) || K_SurfaceUndoRecord::Names(thing);
+void K_SurfaceTextureUndoRecord::NameEach(UndoNames* names) const {
+    names->Name(texture_);
+    K_SurfaceUndoRecord::NameEach(names);
 }
 
 K_UndoRecord* K_SurfaceTextureUndoRecord::Clone() {
@@ -694,8 +697,9 @@ std::int32_t K_RulerUndoRecord::Invert() {
     return 0;
 }
 
-bool K_RulerUndoRecord::Names(const void* thing) const {
-    return thing && (target_ == thing || guideList_ == thing);
+void K_RulerUndoRecord::NameEach(UndoNames* names) const {
+    names->Name(target_);
+    names->Name(guideList_);
 }
 
 K_UndoRecord* K_RulerUndoRecord::Clone() {

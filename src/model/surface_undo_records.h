@@ -31,7 +31,7 @@ public:
     K_UndoRecord* Init() override;
     K_UndoRecord* Clone() override;
     // The surface, the feature, and the object (and model holder) that owns the surface.
-    bool Names(const void* thing) const override;
+    void NameEach(UndoNames* names) const override;
     void SetTargets(K_EditableSurface* surface, K_EditableFeature* feature);
     K_EditableSurface* Surface() const { return surface_; }
     K_EditableFeature* Feature() const { return feature_; }
@@ -194,7 +194,7 @@ class K_SurfaceTextureUndoRecord : public K_SurfaceUndoRecord {
 public:
     std::int32_t Apply() override;
     K_UndoRecord* Clone() override;
-    bool Names(const void* thing) const override;
+    void NameEach(UndoNames* names) const override;
     void SetTexture(TextureRecord* texture, std::int16_t side);
 
 private:
@@ -223,7 +223,7 @@ public:
     std::int32_t Invert() override;
     K_UndoRecord* Clone() override;
     // The ruler record and the guide list.
-    bool Names(const void* thing) const override;
+    void NameEach(UndoNames* names) const override;
 
     void SetGuideList(K_Array* list) { guideList_ = list; }
     void SetPosition(Fixed offset) { offset_ = offset; }

@@ -107,8 +107,23 @@ K_UndoRecord* K_UndoRecord::Clone() {
     return copy ? copy->Init() : nullptr;
 }
 
-bool K_UndoRecord::Names(const void*) const {
-    return false;
+void K_UndoRecord::NameEach(UndoNames*) const {}
+
+bool K_UndoRecord::Names(const void* thing) const {
+    class Finder final : public UndoNames {
+    public:
+        explicit Finder(const void* thing) : thing_(thing) {}
+        void Name(const void* named) override { found_ = found_ || (named && named == thing_); }
+        bool Found() const { return found_; }
+
+    private:
+        const void* thing_;
+        bool found_ = false;
+    };
+    if (!thing) return false;
+    Finder finder(thing);
+    NameEach(&finder);
+    return finder.Found();
 }
 
 void* K_UndoRecord::operator new(std::size_t size) {
@@ -144,6 +159,7 @@ std::int32_t K_UndoStep::Init(std::int32_t count, std::int32_t elementSize,
 }
 
 void K_UndoStep::Dispose() {
+    Unsettle();
     while (Count() > 0) {
         K_Array* list = ListAt(0);
         Delete(0);
@@ -167,6 +183,7 @@ void K_UndoStep::GetName(char* buffer) const {
 
 K_UndoRecord* K_UndoStep::MakeRecord(std::int16_t code) {
     heldWhole_ = false;
+    Unsettle();
     const UndoRecordFamily* family = FamilyOfKind(kind_);
     if (!family || !family->make) return nullptr;
     K_UndoRecord* record = family->make(code);
@@ -185,6 +202,7 @@ K_UndoRecord* K_UndoStep::MakeRecord(std::int16_t code) {
 
 K_Array* K_UndoStep::CloneFirstList() {
     heldWhole_ = false;
+    Unsettle();
     K_Array* list = NewRecordList();
     if (!list) return nullptr;
     for (std::int32_t i = 0; currentList_ && i < currentList_->Count(); ++i) {
@@ -226,9 +244,11 @@ std::int32_t K_UndoStep::Run() {
     // While the step runs (and while a refusal takes it back and empties it), what its own
     // records free must not discard it.
     running_ = true;
+    Unsettle();
     unmeasured_ = unmeasured_ || (heldWhole_ && inverted_);
     const std::int32_t result = RunLists();
     running_ = false;
+    settled_ = true;
     unmeasured_ = false;
     inverted_ = false;
     heldWhole_ = result == 0 && Count() > 0;
@@ -274,6 +294,7 @@ std::int32_t K_UndoStep::RunLists() {
 }
 
 void K_UndoStep::TakeBackAndEmpty(std::int32_t end) {
+    Unsettle();
     for (std::int32_t l = end; l-- > 0;) {
         K_Array* list = ListAt(l);
         for (std::int32_t i = 0; i < list->Count(); ++i)
@@ -295,6 +316,7 @@ void K_UndoStep::TakeBackAndEmpty(std::int32_t end) {
 }
 
 std::int32_t K_UndoStep::Invert() {
+    Unsettle();
     inverted_ = !inverted_;
     std::int32_t result = 0;
     for (std::int32_t l = 0; l < Count() && result == 0; ++l) {
@@ -319,6 +341,16 @@ K_UndoRecord* K_UndoStep::FindRecord(std::int16_t code) const {
 }
 
 bool K_UndoStep::Names(const void* thing) const {
+    if (!thing) return false;
+    if (!EnsureIndex()) return RecordsName(thing);
+    // A hit is confirmed by the records themselves, so that nothing the index kept from before
+    // a holder let an object go discards the step; the step goes then anyway.
+    if (named_.count(thing) != 0) return RecordsName(thing);
+    // The holder of a whole tree is asked of the objects as they are now.
+    return TellingOfWholeTree() && RecordsName(thing);
+}
+
+bool K_UndoStep::RecordsName(const void* thing) const {
     const auto listNames = [thing](const K_Array* list) {
         for (std::int32_t i = 0; list && i < list->Count(); ++i)
             if (const K_UndoRecord* record = RecordAt(list, i); record && record->Names(thing))
@@ -328,6 +360,44 @@ bool K_UndoStep::Names(const void* thing) const {
     for (std::int32_t l = 0; l < Count(); ++l)
         if (listNames(ListAt(l))) return true;
     return listNames(templateList_);
+}
+
+void K_UndoStep::Unsettle() {
+    settled_ = false;
+    if (!indexed_) return;
+    indexed_ = false;
+    std::unordered_set<const void*>().swap(named_);
+}
+
+bool K_UndoStep::EnsureIndex() const {
+    if (!settled_) return false;
+    if (indexed_) return true;
+    class Indexer final : public UndoNames {
+    public:
+        explicit Indexer(std::unordered_set<const void*>* named) : named_(named) {}
+        void Name(const void* thing) override {
+            if (thing) named_->insert(thing);
+        }
+
+    private:
+        std::unordered_set<const void*>* named_;
+    };
+    Indexer indexer(&named_);
+    const auto indexList = [&indexer](const K_Array* list) {
+        for (std::int32_t i = 0; list && i < list->Count(); ++i)
+            if (const K_UndoRecord* record = RecordAt(list, i)) record->NameEach(&indexer);
+    };
+    try {
+        for (std::int32_t l = 0; l < Count(); ++l)
+            indexList(ListAt(l));
+        indexList(templateList_);
+    } catch (const std::bad_alloc&) {
+        // Without the memory for an index, the records are asked one by one.
+        std::unordered_set<const void*>().swap(named_);
+        return false;
+    }
+    indexed_ = true;
+    return true;
 }
 
 std::int32_t K_UndoStep::CollectTargets(std::int32_t mask, K_Array* out) const {

@@ -14,6 +14,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <new>
+#include <unordered_set>
 #include <utility>
 
 #include "core/array.h"
@@ -109,6 +110,15 @@ void InvertRotation(std::int16_t code, Value* first, Value* second, const Negate
     }
 }
 
+// What a record names, told one thing at a time (K_UndoRecord::NameEach).  Null is passed over.
+class UndoNames {
+public:
+    virtual void Name(const void* thing) = 0;
+
+protected:
+    ~UndoNames() = default;
+};
+
 // One recorded action of a step.  A root class of its own; allocated zero-filled.
 class K_UndoRecord {
 public:
@@ -129,10 +139,12 @@ public:
     virtual std::int32_t Invert();
     // A copy of everything Apply needs but the target; the base makes a fresh base record.
     virtual K_UndoRecord* Clone();
-    // Whether the record reaches `thing` when it runs or is freed: a target, or an object,
-    // surface, feature, texture, ruler record or guide list it keeps, or the model holder of
-    // its objects.  The base names nothing.
-    virtual bool Names(const void* thing) const;
+    // Tells `names` everything the record reaches when it runs or is freed: a target, or an
+    // object, surface, feature, texture, ruler record or guide list it keeps, and the model
+    // holder of its objects.  The base names nothing.
+    virtual void NameEach(UndoNames* names) const;
+    // Whether NameEach names `thing`.
+    bool Names(const void* thing) const;
 
     void SetActionCode(std::int16_t code) { actionCode_ = code; }
     std::int16_t GetActionCode() const { return actionCode_; }
@@ -213,7 +225,11 @@ public:
     // Appends each list's reported target to `out` when the step's kind is in `mask`; returns
     // the step's kind, or 0 when the step has no list.
     std::int32_t CollectTargets(std::int32_t mask, K_Array* out) const;
-    // Whether any record of the step (its template list included) names `thing`.
+    // Whether any record of the step (its template list included) names `thing`.  Once the
+    // step has run, and until its records change again, this is asked of an index of what they
+    // name, made on the first question: a few steps whatever the size of the step.  Before that
+    // (a step still being made), and for the model holder of a whole tree being freed (whose
+    // objects may have moved since), the records are asked one by one.
     bool Names(const void* thing) const;
     // True while Run applies the records.
     bool IsRunning() const { return running_; }
@@ -228,6 +244,13 @@ private:
     std::int32_t ApplyList(std::int32_t l);
     // Takes the lists before `end` back, last first, and empties the step.
     void TakeBackAndEmpty(std::int32_t end);
+    // Whether any record names `thing`, asked of each record in turn.
+    bool RecordsName(const void* thing) const;
+    // The records changed (or are about to): the index of what they name is dropped.
+    void Unsettle();
+    // Makes the index of what the records name when the step is settled and has none; false
+    // when there is no index to ask.
+    bool EnsureIndex() const;
 
     char name_[256] = {};
     K_Array* currentList_ = nullptr;
@@ -240,6 +263,11 @@ private:
     bool inverted_ = false;
     // The run under way is not measured (RunCharged, or a run that takes a held one back).
     bool unmeasured_ = false;
+    // The step ran and its records have not changed since: what they name can be indexed.
+    bool settled_ = false;
+    // Everything the records name, while `indexed_`; made on demand by Names.
+    mutable std::unordered_set<const void*> named_;
+    mutable bool indexed_ = false;
 };
 
 // The undo stack: only element 0, the current step, is used.  Null before StartUndoStack.

@@ -12,7 +12,7 @@ std::int32_t K_ModelHolder::Init(K_SceneHost* owner) {
 
 void K_ModelHolder::FreeModel() {
     // One notice for the whole model: its objects, surfaces and features tell none on the way.
-    TellFreeing(this);
+    TellFreeingWholeTree(this);
     freeingModel_ = true;
     if (model_) model_->Dispose();
     model_ = nullptr;

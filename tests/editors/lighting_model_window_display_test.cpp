@@ -183,6 +183,25 @@ TEST_F(LightingEditorDisplay, RevertShowsTheTargetsLightsWithModifiedClear) {
     EXPECT_FALSE(Close(editor));
 }
 
+// Lights freed with their list tell once, for the list: the preview forgets its selected light
+// when the working lights go, and keeps it when another list goes.
+TEST_F(LightingEditorDisplay, TheSelectedLightIsForgottenWhenItsListGoes) {
+    K_LightingModelWindow* editor = Open();
+    ASSERT_NE(editor, nullptr);
+    K_LightingPreviewPane* preview = editor->Preview();
+    Select(editor, 1);
+    ASSERT_NE(preview->SelectedLight(), nullptr);
+    K_LightList* other = NewLightList();
+    other->Add(MakeLight(kRed, 0, 0, 256));
+    other->Dispose();
+    EXPECT_NE(preview->SelectedLight(), nullptr);
+    // The working lights replaced, the list pane's rows let go first as the editor's reload does.
+    editor->LightList()->ClearLights();
+    preview->Object()->SetLights(nullptr);
+    EXPECT_EQ(preview->SelectedLight(), nullptr);
+    Close(editor);
+}
+
 TEST_F(LightingEditorDisplay, AnAmbientLightColoursTheBackgroundAndTheSubjectIsWhite) {
     K_LightingModelWindow* editor = Open();
     ASSERT_NE(editor, nullptr);

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "model/free_notice.h"
+
 namespace {
 
 // A toy model: containers of integers, and records that put a number in or take it out.
@@ -13,6 +15,8 @@ struct Container {
 };
 
 int gDestroyed = 0;
+// How many times records were asked what they name.
+long gAsked = 0;
 
 class InsertRecord : public K_UndoRecord {
 public:
@@ -46,6 +50,10 @@ public:
     void Destroy() override {
         ++gDestroyed;
         K_UndoRecord::Destroy();
+    }
+    void NameEach(UndoNames* names) const override {
+        ++gAsked;
+        names->Name(container_);
     }
     void SetValue(int value) { value_ = value; }
     void SetContainer(Container* container) { container_ = container; }
@@ -211,6 +219,53 @@ TEST_F(UndoTest, BeginUndoStepReplacesTheCurrentStep) {
     ResetUndoStack();
     EXPECT_EQ(gUndoStack->Count(), 0);
     EXPECT_EQ(GetUndoStep(), nullptr);
+}
+
+// A notice costs a few steps whatever the size of the step: once the step has run, what its
+// records name is found by an index made once, so that m notices about other things ask the
+// records n times in all, not m x n.  What the step names still takes it, also after UNDO.
+TEST_F(UndoTest, ANoticeCostsAFewStepsWhateverTheSizeOfTheStep) {
+    struct Case {
+        int records;
+        int notices;
+        bool undone;
+    };
+    for (const Case& c : {Case{1, 2000, false}, Case{1000, 2000, false}, Case{4000, 4000, true}}) {
+        SCOPED_TRACE(c.records);
+        std::vector<Container> targets(static_cast<std::size_t>(c.records));
+        std::vector<Container*> pointers;
+        for (Container& target : targets)
+            pointers.push_back(&target);
+        K_UndoStep* step = InsertInto(pointers, 7);
+        ASSERT_EQ(step->Run(), 0);
+        if (c.undone) {
+            step->Invert();
+            ASSERT_EQ(step->Run(), 0);
+        }
+        gAsked = 0;
+        std::vector<int> others(static_cast<std::size_t>(c.notices));
+        for (int& other : others)
+            TellFreeing(&other);
+        EXPECT_EQ(GetUndoStep(), step);
+        // Each record once for the index (the template's too), and none for the notices.
+        EXPECT_LE(gAsked, c.records + 1);
+        TellFreeing(&targets.back());
+        EXPECT_NE(GetUndoStep(), step);
+        EXPECT_EQ(GetUndoStep()->GetKind(), kUndoKindNone);
+    }
+}
+
+// A step still being made (records made and targets attached, not yet run) is asked record by
+// record: what it names takes it as before.
+TEST_F(UndoTest, AStepNotYetRunGoesWithWhatItNames) {
+    Container a, b;
+    K_UndoStep* step = InsertInto({&a}, 7);
+    int other = 0;
+    TellFreeing(&other);
+    EXPECT_EQ(GetUndoStep(), step);
+    step->AttachTargetToAll(&b, nullptr, 1);
+    TellFreeing(&b);
+    EXPECT_NE(GetUndoStep(), step);
 }
 
 TEST(UndoActionCodes, InversePairs) {

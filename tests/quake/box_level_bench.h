@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdlib>
+#include <ctime>
 #include <initializer_list>
 #include <string>
 
@@ -21,6 +22,14 @@ inline K_Document* ImportedLevel(const std::string& text, bool* read) {
     QuakeMapReader reader(document);
     *read = reader.Read(text.data(), text.size()) == 0;
     return document;
+}
+
+// The processor seconds that `run` takes.
+template <typename Run>
+double ProcessorSeconds(const Run& run) {
+    const std::clock_t start = std::clock();
+    run();
+    return static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
 }
 
 inline void EndImportedLevel(K_Document* document) {

@@ -10,70 +10,18 @@
 
 #include "app/document.h"
 #include "box_level_bench.h"
+#include "clipboard_copies.h"
 #include "core/array.h"
-#include "core/read_budget.h"
 #include "core/stream.h"
-#include "model/chunk_io.h"
-#include "model/chunk_tags.h"
-#include "model/document_growth.h"
 #include "model/model_object.h"
 #include "model/object_node.h"
 #include "model/object_undo_records.h"
 #include "model/undo.h"
 #include "separate_boxes_map.h"
-#include "walk/model_holder.h"
 
 namespace {
 
-// The processor seconds that `run` takes.
-template <typename Run>
-double ProcessorSeconds(const Run& run) {
-    const std::clock_t start = std::clock();
-    run();
-    return static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
-}
-
-std::uint32_t ChunkTagOf(const K_ModelObject* object) {
-    if (object->IsGroup()) return kTagGroup;
-    if (object->IsMesh()) return kTagMesh;
-    return kTagPrism;
-}
-
 // Each part is a function of its own, so that a profile shows what it costs.
-
-// The world's objects in chunks, as the clipboard holds them.
-[[gnu::noinline]] bool WriteObjects(K_Document* document, K_Stream* stream) {
-    const TextureTransferScope numbering(stream, document->TextureList(0));
-    K_ModelObject* world = document->World();
-    std::int32_t result = 0;
-    for (std::int32_t i = 0; i < world->ChildCount() && result == 0; ++i) {
-        K_ModelObject* object = world->ChildAt(i);
-        result = WriteChunk(stream, ChunkTagOf(object), [&] {
-            return object->IsGroup() ? object->ReadWriteItem(stream) : object->ReadWrite(stream);
-        });
-    }
-    return result == 0 && stream->Failure() == 0;
-}
-
-// The objects read back into `copies`, against one read of the document with its world.
-[[gnu::noinline]] bool ReadObjects(K_Document* document, K_Stream* stream, K_Array* copies) {
-    stream->SetDirection(kStreamReading);
-    stream->SetPosition(0);
-    const TextureTransferScope numbering(stream, document->TextureList(0));
-    K_ModelObject* world = document->World();
-    DocumentGrowth growth(world);
-    const ReadBudgetScope budgetScope(stream, growth.Budget());
-    K_ModelHolder* holder = world->Owner();
-    const std::int32_t result = ReadEachChunk(stream, [&](std::uint32_t tag) -> std::int32_t {
-        if (tag != kTagPrism && tag != kTagGroup && tag != kTagMesh) return 0;
-        K_ModelObject* object = holder->NewModelObject();
-        if (!object) return -1;
-        object->Init(holder);
-        copies->AppendPointer(object);
-        return tag == kTagGroup ? object->ReadWriteItem(stream) : object->ReadWrite(stream);
-    });
-    return result == 0 && growth.Holds();
-}
 
 // One step placing the copies in the world, as Paste and Duplicate place what they read.
 [[gnu::noinline]] K_UndoStep* PlaceObjects(K_Document* document, K_Array* copies) {

@@ -42,14 +42,6 @@ std::string TwoTextureBoxesMap(int count) {
     return Worldspawn(brushes) + PointEntity("info_player_start", -64, -64, 24);
 }
 
-// The processor seconds that `run` takes.
-template <typename Run>
-double ProcessorSeconds(const Run& run) {
-    const std::clock_t start = std::clock();
-    run();
-    return static_cast<double>(std::clock() - start) / CLOCKS_PER_SEC;
-}
-
 bool Measure(int boxes) {
     bool read = false;
     K_Document* document = ImportedLevel(TwoTextureBoxesMap(boxes), &read);
