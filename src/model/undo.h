@@ -242,6 +242,9 @@ private:
     bool unmeasured_ = false;
 };
 
+// How many step runs have begun, so that what holds for one run only can tell a later one.
+std::uint64_t UndoStepRunsBegun();
+
 // The undo stack: only element 0, the current step, is used.  Null before StartUndoStack.
 extern K_Array* gUndoStack;
 
