@@ -164,6 +164,9 @@ public:
     // (object, clear first): 1 when the object was refused (another room), else 0.  (null, 1)
     // deselects everything; (object, 0) toggles one object.
     std::int32_t SelectObject(K_ObjectNode* object, std::int32_t clearFirst);
+    // SelectObject (object, 0) for each object of the list in turn, with the marks of all the
+    // objects it selects drawn together once and the room rule's alert shown at most once.
+    void SelectEachInTurn(const K_Array* objects);
     // The anchor of the selection in view coordinates: the centre of the selected objects' boxes,
     // or the point under the view's centre when nothing is selected.
     FixedVector3 SelectionAnchor();

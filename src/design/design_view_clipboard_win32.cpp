@@ -11,6 +11,7 @@
 #include "app/settings.h"
 #include "app/subsystems.h"
 #include "core/array.h"
+#include "core/cursor.h"
 #include "core/read_budget.h"
 #include "core/result.h"
 #include "core/stream.h"
@@ -82,6 +83,7 @@ std::int32_t K_DesignView::TransferClipboard(K_Stream* stream) {
     // The first failure of any object is the result.
     const std::int32_t count = selection ? selection->Count() : 0;
     for (std::int32_t i = 0; i < count && result == 0; ++i) {
+        if (i % 64 == 0) SetCursorById(kBusyCursorId);
         K_ObjectNode* object = NodeAt(selection, i);
         // The world's units are lent to the object, so that its values say what they measure.
         const K_Scale* units = world_ ? world_->GetUnits() : nullptr;
@@ -133,6 +135,7 @@ std::int32_t K_DesignView::ReadClipboard(K_Array* objects) {
         if (tag == kTagTextureTable)
             return gTextureManager ? gTextureManager->TransferTextureBlock(stream) : 0;
         if (tag != kTagPrism && tag != kTagGroup && tag != kTagMesh) return 0;
+        if (objects->Count() % 64 == 0) SetCursorById(kBusyCursorId);
         K_ModelObject* object = holder->NewModelObject();
         if (!object) return kResultNoObject;
         object->Init(holder);
@@ -213,6 +216,7 @@ std::int32_t K_DesignView::InsertObjects(K_Array* objects, const FixedVector3& o
     step->RunCharged();
     K_Array* selection = SelectionList();
     for (std::int32_t i = 0; i < objects->Count(); ++i) {
+        if (i % 64 == 0) SetCursorById(kBusyCursorId);
         K_ObjectNode* object = NodeAt(objects, i);
         object->UpdateSurfaces();
         if (record_) object->EnsureViewOutline(record_);

@@ -784,8 +784,7 @@ void K_DesignView::SelectInRect(const IntRect& rect, std::int32_t modifiers) {
     if (traceRoot_) traceRoot_->CollectInRect(found, world, &parent, record_, mode);
     SelectObject(nullptr, 1);
     if (Tool() == kToolSelect) {
-        for (std::int32_t i = 0; i < found->Count(); ++i)
-            SelectObject(NodeAt(found, i), 0);
+        SelectEachInTurn(found);
     } else if (K_Array* objects = DragObjectList()) {
         found->CopyTo(objects);
         ApplyDrag(modifiers);

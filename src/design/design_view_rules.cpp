@@ -4,10 +4,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
+#include <unordered_set>
 
 #include "app/document.h"
 #include "app/notice_codes.h"
 #include "core/array.h"
+#include "core/cursor.h"
 #include "design/document_observer.h"
 #include "design/tool_codes.h"
 #include "design/view_notices.h"
@@ -31,6 +33,48 @@ std::int32_t SelectionRefuses(const K_Array* selection, const K_ModelObject* obj
     // Trace objects (templates) lie beside every room.
     if (traceRoot && (container == traceRoot || firstContainer == traceRoot)) return 0;
     return 1;
+}
+
+SelectionTurns SelectEachInTurn(K_Array* selection, const K_Array* objects,
+                                const K_ModelObject* world, const K_ModelObject* traceRoot) {
+    SelectionTurns turns;
+    if (!selection || !objects) return turns;
+    std::unordered_set<const void*> before;
+    std::unordered_set<const void*> added;
+    before.reserve(static_cast<std::size_t>(selection->Count()));
+    for (std::int32_t i = 0; i < selection->Count(); ++i)
+        before.insert(selection->PointerAt(i));
+    for (std::int32_t i = 0; i < objects->Count(); ++i) {
+        if (i % 256 == 0) SetCursorById(kBusyCursorId);
+        auto* object = static_cast<K_ModelObject*>(objects->PointerAt(i));
+        if (!object) continue;
+        if (selection->Count() > 0) {
+            const bool wasThere = before.count(object) > 0;
+            if (wasThere || added.count(object) > 0) {
+                // Selected already: the click takes it out (a rare case, found in the list).
+                const std::int32_t at = selection->FindPointer(object);
+                if (at >= 0) selection->Delete(at);
+                if (wasThere) {
+                    before.erase(object);
+                    turns.removed.push_back(object);
+                } else {
+                    added.erase(object);
+                }
+                continue;
+            }
+            if (SelectionRefuses(selection, object, traceRoot)) {
+                turns.refused.push_back(object);
+                continue;
+            }
+        }
+        if (object == world || object == traceRoot) continue;
+        if (selection->AppendPointer(object) >= 0) added.insert(object);
+    }
+    for (std::int32_t i = 0; i < selection->Count() && !added.empty(); ++i) {
+        auto* object = static_cast<K_ModelObject*>(selection->PointerAt(i));
+        if (added.count(object) > 0) turns.added.push_back(object);
+    }
+    return turns;
 }
 
 std::int32_t NewPrismProfile(std::int32_t kind, std::int32_t mode) {

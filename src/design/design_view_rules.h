@@ -43,6 +43,19 @@ Record* RecordOrSpare(K_UndoStep* step, std::int16_t code, bool* missing) {
 std::int32_t SelectionRefuses(const K_Array* selection, const K_ModelObject* object,
                               const K_ModelObject* traceRoot);
 
+// What clicking each of `objects` (K_ModelObject pointers) in turn does to `selection`, the
+// clicks' drawing left to the caller: an object already selected leaves it, one that
+// SelectionRefuses keeps out stays out, `world` and `traceRoot` are passed over, and the rest
+// are appended in turn.  Whether an object is selected is found in a set, so that a long run
+// (Select All, a band) costs a few steps an object; the busy cursor turns as it goes.
+struct SelectionTurns {
+    std::vector<K_ModelObject*> added;    // newly selected, in the selection's order
+    std::vector<K_ModelObject*> removed;  // selected before the run, and no more
+    std::vector<K_ModelObject*> refused;  // kept out by the room rule
+};
+SelectionTurns SelectEachInTurn(K_Array* selection, const K_Array* objects,
+                                const K_ModelObject* world, const K_ModelObject* traceRoot);
+
 // A new prism's profile kind from the palette's kind and mode (mode 3 makes the double forms of
 // kinds 2 and 4), and its two extents about the middle of the depth range: (h, -h) for modes 1
 // and 3, (-h, h) for mode 2.

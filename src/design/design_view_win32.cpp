@@ -11,6 +11,7 @@
 #include "app/settings.h"
 #include "core/alert.h"
 #include "core/array.h"
+#include "core/cursor.h"
 #include "design/design_popup_menu.h"
 #include "design/design_view_rules.h"
 #include "design/document_observer.h"
@@ -250,6 +251,7 @@ void K_DesignView::RedrawSelectionMarks(K_ObjectNode* object, const K_Array* lis
     }
     if (list) {
         for (std::int32_t i = 0; i < list->Count(); ++i) {
+            if (i % 256 == 255) SetCursorById(kBusyCursorId);
             NodeAt(list, i)->EnsureViewOutline(record_);
             NodeAt(list, i)->DrawSelected(record_);
         }
@@ -293,16 +295,44 @@ std::int32_t K_DesignView::SelectObject(K_ObjectNode* object, std::int32_t clear
     return result;
 }
 
+void K_DesignView::SelectEachInTurn(const K_Array* objects) {
+    K_Array* selection = SelectionList();
+    if (!selection || !objects) return;
+    const SelectionTurns turns = ::SelectEachInTurn(selection, objects, world_, traceRoot_);
+    for (K_ModelObject* object : turns.removed) {
+        auto* node = static_cast<K_ObjectNode*>(object);
+        RedrawMarks(node, nullptr);
+        node->SetSelectionState(kPartNone);
+    }
+    for (K_ModelObject* object : turns.refused)
+        static_cast<K_ObjectNode*>(object)->SetSelectionState(kPartNone);
+    if (!turns.refused.empty()) ShowAlert("Can not select objects in separate rooms.");
+    K_Array* added = NewArray(0, kPointerSize, 64);
+    for (K_ModelObject* object : turns.added) {
+        auto* node = static_cast<K_ObjectNode*>(object);
+        node->SetSelectionState(kPartObject);
+        // Without memory for the list, each object's marks are drawn on their own.
+        if (!added || added->AppendPointer(node) < 0) RedrawMarks(node, nullptr);
+    }
+    if (added && added->Count() > 0) RedrawMarks(nullptr, added);
+    if (added) added->Destroy();
+    if (document_) document_->SetDesignWord(nullptr);
+    duplicates_.Forget();
+}
+
 void K_DesignView::SelectAll(std::int32_t select) {
     SelectObject(nullptr, 1);
     if (select != 1) return;
+    K_Array* shown = NewArray(0, kPointerSize, 256);
+    if (!shown) return;
     for (K_ObjectNode* root : {world_, traceRoot_}) {
-        if (!root) continue;
-        for (std::int32_t i = 0; i < root->ChildCount(); ++i) {
+        for (std::int32_t i = 0; root && i < root->ChildCount(); ++i) {
             auto* child = static_cast<K_ObjectNode*>(root->ChildAt(i));
-            if (child->GetDisplayFlags() == 0) SelectObject(child, 0);
+            if (child->GetDisplayFlags() == 0) shown->AppendPointer(child);
         }
     }
+    SelectEachInTurn(shown);
+    shown->Destroy();
 }
 
 void K_DesignView::CentreOnObject(K_ModelObject* object) {

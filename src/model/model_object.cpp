@@ -97,6 +97,7 @@ void TellFreeingPartOf(const K_ModelObject* object, const void* part) {
 
 void K_ModelObject::Dispose() {
     TellFreeingPartOf(this, this);
+    NoteFilingChange();
     // An object still in a tree leaves it first, so that no list keeps a pointer to it.
     if (parent_) parent_->RemoveChild(this);
     if (ChildCount() > 0) {
@@ -116,8 +117,11 @@ void K_ModelObject::Dispose() {
     delete nodeIndex_;
     nodeIndex_ = nullptr;
     DisposeLights();
-    if (units_) units_->Free();
-    units_ = nullptr;
+    if (units_) {
+        units_->Free();
+        units_ = nullptr;
+        NoteUnitsMoved();
+    }
     DestroyArray(nameBlock_);
     DestroyArray(dataBlock_);
     if (attachments_) attachments_->Destroy();

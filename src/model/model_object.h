@@ -436,6 +436,15 @@ public:
     void RemoveChildren(const K_Array* list);
     // The nearest ancestor that is not a group, or null.
     K_ModelObject* GetContainer() const;
+    // This object's place among its parent's children (-1 without a parent).
+    std::int32_t PlaceInParent() const;
+    // A count that changes whenever any tree changes: a child added, taken out, freed or moved
+    // among its siblings, or an object in a tree moved or reshaped.  What is found by walking
+    // a tree holds while the count stays.
+    static std::uint64_t FilingGeneration();
+    static void NoteFilingChange();
+    // The count this object's last joining of a parent made.
+    std::uint64_t JoinedAt() const { return joinedAt_; }
     // The object, or the highest ancestor reached through groups only.
     K_ModelObject* GetOutermostGroup();
 
@@ -456,6 +465,8 @@ public:
     // more than 1 in 10000.  A factor that is not a positive number is refused.
     void SetUnits(const K_Scale* units);
     void ClearUnits();
+    // Tells the units found by GetUnits that this object's record or place changed.
+    void NoteUnitsMoved() const;
     // Multiplies the shape, the slices and the position by `factor`, then the children.
     void Rescale(Fixed factor);
     K_LightList* GetLights() const;
@@ -468,6 +479,7 @@ public:
     // its parent: set while a child is read into a parent with lights, which lights it again
     // whole, both sides and every vertex, on joining (AttachChild).
     bool LightingDeferred() const;
+    void SetLightingDeferred(bool deferred);
 
     // ---- rebuild and update steps ----
     void UpdateSurfaces();
@@ -587,8 +599,6 @@ protected:
     // A world point in the parent's coordinates (unchanged without a parent).
     FixedVector3 CentreInParent(const FixedVector3& centre) const;
     void ForEachWalkNode(void (*action)(WalkNode* node, void* context), void* context) const;
-    // This object's place among its parent's children (-1 without a parent).
-    std::int32_t PlaceInParent() const;
     // RegisterInContainer and LinkWithSiblings without their guard against a lack of memory.
     static void FileInContainer(K_ModelObject* container, K_ModelObject* object);
     static void LinkMembersWithSiblings(K_ModelObject* container, K_ModelObject* object);
@@ -644,12 +654,15 @@ protected:
     // one filed.  Failing to make it leaves it null for good (then linking tests every sibling).
     WalkNodeIndex* nodeIndex_ = nullptr;
     bool nodeIndexFailed_ = false;
-    std::int32_t boxesDeferred_ = 0;      // DeferBoxes not yet ended
-    bool boxesPending_ = false;           // UpdateBoxes asked for while deferred
-    bool lightingDeferred_ = false;       // while read as a child into a parent with lights
-    std::int32_t groupChildren_ = 0;      // how many children are groups
-    std::int32_t childrenLeftOut_ = 0;    // by its last read
-    mutable std::int32_t placeHint_ = 0;  // where PlaceInParent last found this object
+    std::int32_t boxesDeferred_ = 0;          // DeferBoxes not yet ended
+    bool boxesPending_ = false;               // UpdateBoxes asked for while deferred
+    bool lightingDeferred_ = false;           // while read as a child into a parent with lights
+    std::int32_t groupChildren_ = 0;          // how many children are groups
+    std::int32_t childrenLeftOut_ = 0;        // by its last read
+    mutable std::int32_t placeHint_ = 0;      // where PlaceInParent last found this object
+    std::uint64_t joinedAt_ = 0;              // the filing generation its last AttachChild made
+    mutable K_Scale* unitsFound_ = nullptr;   // what GetUnits last found above this object,
+    mutable std::uint64_t unitsFoundAt_ = 0;  // while the units' layout is this (see GetUnits)
 };
 
 // A new zero-filled plain model object (not yet initialised); null without memory.

@@ -475,9 +475,9 @@ std::int32_t K_ModelObject::ReadChild(K_Stream* stream, K_Array** skipList, std:
     child->Init(owner_);
     // Joining this object lights the child again whole with both sides lit (this object has
     // lights): whatever lighting its build alone made would all be replaced there.
-    child->lightingDeferred_ = GetLights() != nullptr;
+    child->SetLightingDeferred(GetLights() != nullptr);
     std::int32_t result = asGroup ? child->ReadWriteItem(stream) : child->ReadWrite(stream);
-    child->lightingDeferred_ = false;
+    child->SetLightingDeferred(false);
     if (result == 0 && child->IsValid()) {
         AddChild(child);
         if (child->Parent() == this) return 0;
@@ -517,6 +517,7 @@ std::int32_t K_ModelObject::ReadUnitsChunk(K_Stream* stream) {
     }
     ClearUnits();
     units_ = units;
+    NoteUnitsMoved();
     return 0;
 }
 

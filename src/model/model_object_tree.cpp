@@ -33,6 +33,13 @@ enum DetachLinks : std::int32_t {
     kKeepLinksAmongList = 2,
 };
 
+// The program edits its trees on one thread.
+std::uint64_t gFilingGeneration = 0;
+// How many objects defer their lighting now (ReadChild).
+std::int32_t gLightingDeferrals = 0;
+// Changes when the units that objects find above themselves may have changed (GetUnits); never 0.
+std::uint64_t gUnitsLayout = 1;
+
 bool IsUsableFactor(double factor) {
     return std::isfinite(factor) && factor > 0;
 }
@@ -52,6 +59,20 @@ void K_ModelObject::ForEachWalkNode(void (*action)(WalkNode* node, void* context
 
 // ---- tree ------------------------------------------------------------------------------------
 
+std::uint64_t K_ModelObject::FilingGeneration() {
+    return gFilingGeneration;
+}
+
+void K_ModelObject::NoteFilingChange() {
+    ++gFilingGeneration;
+}
+
+void K_ModelObject::SetLightingDeferred(bool deferred) {
+    if (deferred == lightingDeferred_) return;
+    lightingDeferred_ = deferred;
+    gLightingDeferrals += deferred ? 1 : -1;
+}
+
 K_ModelObject* K_ModelObject::GetContainer() const {
     K_ModelObject* ancestor = parent_;
     while (ancestor && ancestor->IsGroup())
@@ -69,8 +90,11 @@ K_ModelObject* K_ModelObject::GetOutermostGroup() {
 // Adds one child without updating the group bounds.  A child that is this object or one of its
 // ancestors is refused, so the tree never becomes a loop; a child of another parent leaves it.
 void K_ModelObject::AttachChild(K_ModelObject* child) {
-    if (!child) return;
-    for (const K_ModelObject* ancestor = this; ancestor; ancestor = ancestor->parent_) {
+    if (!child || child == this) return;
+    // Only an object with children can be an ancestor: a leaf needs no climb (a deep pile of
+    // objects each inside the last would make every addition cost its depth).
+    for (const K_ModelObject* ancestor = parent_; child->ChildCount() > 0 && ancestor;
+         ancestor = ancestor->parent_) {
         if (ancestor == child) return;
     }
     if (child->parent_) child->parent_->RemoveChild(child);
@@ -83,6 +107,8 @@ void K_ModelObject::AttachChild(K_ModelObject* child) {
     if (child->IsGroup()) ++groupChildren_;
     child->placeHint_ = children_->Count() - 1;
     child->parent_ = this;
+    child->joinedAt_ = ++gFilingGeneration;
+    child->NoteUnitsMoved();
     child->localTransform_->AppendInverse(*worldTransform_);
     child->UpdateViewpoints();
     if (K_ModelObject* container = child->GetContainer()) {
@@ -120,12 +146,14 @@ void K_ModelObject::DetachChild(K_ModelObject* child, std::int32_t linkMode, con
     if (linkMode == kKeepLinksAmongList) child->DisconnectMissing(-1, list, kRelationSibling);
     if (linkMode != kKeepLinks) child->DisconnectSurfaces(-1, nullptr, -1, kRelationParent);
     if (children_) {
-        const std::int32_t index = children_->FindPointer(child);
+        const std::int32_t index = child->PlaceInParent();
         if (index >= 0) children_->Delete(index);
         if (index >= 0 && child->IsGroup()) --groupChildren_;
     }
+    NoteFilingChange();
     child->localTransform_->Append(*worldTransform_);
     child->parent_ = nullptr;
+    child->NoteUnitsMoved();
     if (K_Scale* units = GetUnits()) child->SetUnits(units);
     child->UpdateSurfaces();
 }
@@ -190,11 +218,35 @@ void K_ModelObject::ScaleAbout(const FixedVector3& factors, const FixedVector3& 
 
 // ---- units and lights ------------------------------------------------------------------------
 
+// Each object keeps the units it last found above itself while no record of units was made or
+// freed, and no object with children moved, since (gUnitsLayout): a deep pile of objects each
+// inside the last would otherwise make every addition cost its depth.  A leaf that moves or
+// changes its own record forgets only its own.
 K_Scale* K_ModelObject::GetUnits() const {
-    for (const K_ModelObject* object = this; object; object = object->parent_) {
-        if (object->units_) return object->units_;
+    if (units_) return units_;
+    if (unitsFoundAt_ == gUnitsLayout) return unitsFound_;
+    const K_ModelObject* top = parent_;
+    K_Scale* found = nullptr;
+    for (; top; top = top->parent_) {
+        if (top->units_) {
+            found = top->units_;
+            break;
+        }
+        if (top->unitsFoundAt_ == gUnitsLayout) {
+            found = top->unitsFound_;
+            break;
+        }
     }
-    return nullptr;
+    for (const K_ModelObject* object = this; object != top; object = object->parent_) {
+        object->unitsFound_ = found;
+        object->unitsFoundAt_ = gUnitsLayout;
+    }
+    return found;
+}
+
+void K_ModelObject::NoteUnitsMoved() const {
+    if (ChildCount() > 0) ++gUnitsLayout;
+    unitsFoundAt_ = 0;
 }
 
 void K_ModelObject::SetUnits(const K_Scale* units) {
@@ -207,13 +259,16 @@ void K_ModelObject::SetUnits(const K_Scale* units) {
         units_ = new (std::nothrow) K_Scale;
         if (!units_) return;
         units_->Init();
+        NoteUnitsMoved();
     }
     units->CopyTo(units_);
 }
 
 void K_ModelObject::ClearUnits() {
-    if (units_) units_->Free();
+    if (!units_) return;
+    units_->Free();
     units_ = nullptr;
+    NoteUnitsMoved();
 }
 
 void K_ModelObject::RescaleShape(Fixed factor) {
@@ -264,6 +319,8 @@ K_LightList* K_ModelObject::GetLights() const {
 }
 
 bool K_ModelObject::LightingDeferred() const {
+    // Deferred only while a child is read: at any other time no climb is needed.
+    if (gLightingDeferrals == 0) return false;
     for (const K_ModelObject* object = this; object; object = object->parent_) {
         if (object->lightingDeferred_) return true;
     }
@@ -347,6 +404,7 @@ void K_ModelObject::UpdateTransform() {
 
 void K_ModelObject::UpdateWorldGeometry() {
     SetCursorById(kBusyCursorId);
+    if (parent_) NoteFilingChange();
     localTransform_->CopyTo(worldTransform_);
     if (parent_) worldTransform_->Append(*parent_->worldTransform_);
     const std::int32_t count = localVertices_ ? localVertices_->Count() : 0;

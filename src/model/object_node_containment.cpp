@@ -1,5 +1,6 @@
 // K_ObjectNode: containment (which solid holds which object, and re-filing after edits), the
 // touching test of boxes and faces, the face links that follow from it, and the world's box.
+#include <array>
 #include <cstdlib>
 #include <vector>
 
@@ -9,6 +10,7 @@
 #include "model/attachment.h"
 #include "model/object_node.h"
 #include "model/surface.h"
+#include "model/undo.h"
 #include "model/walk_face.h"
 #include "walk/walk_node.h"
 
@@ -80,6 +82,68 @@ FixedVector3 WorldVertexOf(const K_ModelObject* object, const K_Array* indices, 
     const K_Array* vertices = object->WorldVertices();
     if (index >= 0 && index < vertices->Count()) vertices->Get(index, &vertex);
     return vertex;
+}
+
+// A vertex as Classify tests it: each coordinate rounded to a whole unit.
+std::array<std::int16_t, 3> VertexInUnits(const FixedVector3& vertex) {
+    return {static_cast<std::int16_t>(RoundFixedToUnit(vertex.x)),
+            static_cast<std::int16_t>(RoundFixedToUnit(vertex.y)),
+            static_cast<std::int16_t>(RoundFixedToUnit(vertex.z))};
+}
+
+// All that Classify asks of a solid it may hold: its box and its faces' vertices in whole
+// units, in order.  Two solids of one shape get the same answer from every container.
+struct HeldShape {
+    WalkBox box;
+    std::vector<std::array<std::int16_t, 3>> vertices;
+    bool operator==(const HeldShape&) const = default;
+};
+
+HeldShape HeldShapeOf(const K_ModelObject* object) {
+    HeldShape shape{object->WorldBounds(), {}};
+    object->ForEachFaceVertex(
+        [](const FixedVector3& vertex, void* context) {
+            static_cast<HeldShape*>(context)->vertices.push_back(VertexInUnits(vertex));
+            return false;
+        },
+        &shape);
+    return shape;
+}
+
+// The last solid filed while a step ran, from the container it started in, with the filing
+// generation its filing left.  The next one of the same shape (a run of copies at one place, as
+// Duplicate and Paste make them) resumes the descent where it ended instead of testing again
+// every object that held it: copies at one place each lie inside the last, so that the n-th
+// would climb down n-1 of them.
+struct LastFiling {
+    const K_ModelObject* object = nullptr;
+    const K_ModelObject* start = nullptr;
+    HeldShape shape;
+    std::uint64_t generation = 0;
+    std::uint64_t run = 0;
+    bool done = false;  // the filing ended (UpdateContainer) and the generation was taken
+};
+
+LastFiling gLastFiling;
+
+bool StepRunning() {
+    const K_UndoStep* step = GetUndoStep();
+    return step && step->IsRunning();
+}
+
+// The last filed solid when `object`, a solid that joined `start` as nothing else changed in
+// any tree since that filing, in the same step run, has its shape: the descent from `start`
+// reaches that one's parent as it did, and there passes over every child before it (none held
+// that one, so none holds this one).  Null otherwise.
+const K_ModelObject* TwinFiledLast(const K_ModelObject* object, const K_ModelObject* start,
+                                   const HeldShape& shape) {
+    const LastFiling& last = gLastFiling;
+    if (!last.done || last.object == object || last.start != start) return nullptr;
+    if (last.run != UndoStepRunsBegun() || !StepRunning()) return nullptr;
+    const std::uint64_t now = K_ModelObject::FilingGeneration();
+    if (object->JoinedAt() != now || now != last.generation + 1) return nullptr;
+    if (!last.object->Parent() || !(last.shape == shape)) return nullptr;
+    return last.object;
 }
 
 }  // namespace
@@ -208,16 +272,29 @@ K_ModelObject* K_ObjectNode::FindContainer() {
         c = c->GetContainer();
         if (!c) return nullptr;
     }
+    // A run of copies at one place resumes where the last one's descent ended.
+    const K_ModelObject* twin = nullptr;
+    if (parent_ == c && StepRunning()) {
+        HeldShape shape = HeldShapeOf(this);
+        twin = TwinFiledLast(this, c, shape);
+        gLastFiling = {this, c, std::move(shape), 0, UndoStepRunsBegun(), false};
+    }
+    std::int32_t passOver = -1;  // the children before this place are passed over
+    if (twin) {
+        c = twin->Parent();
+        passOver = twin->PlaceInParent();
+    }
     // Only a child near this object can hold it: where the container can name those, the
     // others are not tried.
     std::vector<K_ModelObject*> near;
-    for (bool descended = true; descended;) {
+    for (bool descended = true; descended; passOver = -1) {
         descended = false;
         const bool nearOnly = c->ChildrenNear(worldBounds_, &near);
         const std::int32_t count =
             nearOnly ? static_cast<std::int32_t>(near.size()) : c->ChildCount();
         for (std::int32_t i = 0; i < count; ++i) {
             K_ModelObject* child = nearOnly ? near[static_cast<std::size_t>(i)] : c->ChildAt(i);
+            if (passOver > 0 && (nearOnly ? child->PlaceInParent() : i) < passOver) continue;
             if (!NodeOf(child)->KeepsImportedFiling() && NodeOf(child)->Classify(this) == kInside) {
                 c = child;
                 descended = true;
@@ -273,6 +350,10 @@ void K_ObjectNode::UpdateContainer() {
         K_ModelObject* c = FindContainer();
         if (c && c != parent_) Reparent(c);
         RefileContents();
+        if (gLastFiling.object == this && !gLastFiling.done) {
+            gLastFiling.generation = FilingGeneration();
+            gLastFiling.done = true;
+        }
         return;
     }
     if (!IsGroup()) return;

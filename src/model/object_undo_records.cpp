@@ -211,17 +211,18 @@ void K_ObjectUndoRecord::ApplyContainerRule() {
 }
 
 std::int32_t K_ObjectUndoRecord::PlaceInParent() const {
-    const K_ModelObject* parent = target_->Parent();
-    return parent && parent->Children() ? parent->Children()->FindPointer(target_) : -1;
+    return target_->K_ModelObject::PlaceInParent();
 }
 
 void K_ObjectUndoRecord::MoveToPlace(std::int32_t place) const {
     K_Array* siblings = target_->Parent() ? target_->Parent()->Children() : nullptr;
-    const std::int32_t now = siblings ? siblings->FindPointer(target_) : -1;
-    if (now < 0 || place < 0 || place >= siblings->Count() || place == now) return;
+    if (!siblings || place < 0 || place >= siblings->Count()) return;
+    const std::int32_t now = PlaceInParent();
+    if (now < 0 || place == now) return;
     K_ObjectNode* node = target_;
     siblings->Delete(now);
     siblings->Insert(place, &node);
+    K_ModelObject::NoteFilingChange();
 }
 
 // ---- K_PointEditUndoRecord -------------------------------------------------------------------

@@ -240,7 +240,18 @@ std::int32_t K_UndoStep::ApplyList(std::int32_t l) {
     return RecordAt(list, 0)->AfterApply();
 }
 
+namespace {
+
+std::uint64_t gStepRunsBegun = 0;
+
+}  // namespace
+
+std::uint64_t UndoStepRunsBegun() {
+    return gStepRunsBegun;
+}
+
 std::int32_t K_UndoStep::Run() {
+    ++gStepRunsBegun;
     // While the step runs (and while a refusal takes it back and empties it), what its own
     // records free must not discard it.
     running_ = true;

@@ -270,6 +270,9 @@ private:
     mutable bool indexed_ = false;
 };
 
+// How many step runs have begun, so that what holds for one run only can tell a later one.
+std::uint64_t UndoStepRunsBegun();
+
 // The undo stack: only element 0, the current step, is used.  Null before StartUndoStack.
 extern K_Array* gUndoStack;
 

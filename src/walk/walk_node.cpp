@@ -234,12 +234,8 @@ void WalkNode::AddChildNodes(const K_ModelObject* member) {
 
 void WalkNode::RemoveChildNodes(const K_ModelObject* member) {
     if (!childNodes) return;
-    for (std::int32_t i = 0; i < member->WalkNodeCount(); ++i) {
-        const WalkNode* node = member->WalkNodeAt(i);
-        for (std::int32_t at = childNodes->FindPointer(node); at >= 0;
-             at = childNodes->FindPointer(node))
-            childNodes->Delete(at);
-    }
+    for (std::int32_t i = 0; i < member->WalkNodeCount(); ++i)
+        RemoveChildNode(member->WalkNodeAt(i));
 }
 
 WalkNode* WalkNode::ChildNodeAt(std::int32_t i) const {
@@ -248,9 +244,13 @@ WalkNode* WalkNode::ChildNodeAt(std::int32_t i) const {
 
 void WalkNode::RemoveChildNode(const WalkNode* child) {
     if (!childNodes) return;
-    for (std::int32_t at = childNodes->FindPointer(child); at >= 0;
-         at = childNodes->FindPointer(child))
-        childNodes->Delete(at);
+    // One pass from the end, the pointers compared in place: a node leaving soon after it came
+    // (a copy filed into another) is found at once, and a long list is not searched again
+    // from its start for every entry.
+    for (std::int32_t at = childNodes->Count() - 1; at >= 0; --at) {
+        const auto* nodes = static_cast<WalkNode* const*>(childNodes->Data());
+        if (nodes[at] == child) childNodes->Delete(at);
+    }
 }
 
 namespace {

@@ -18,6 +18,7 @@
 #include "design/tool_codes.h"
 #include "design/view_notices.h"
 #include "design/view_pane_mapping.h"
+#include "draw/cursor_headless.h"
 #include "model/layer.h"
 #include "model/object_node.h"
 #include "model/object_undo_records.h"
@@ -55,6 +56,92 @@ TEST_F(SelectionRoomRule, ObjectsOfSeparateRoomsAreRefusedExceptTraceObjects) {
     selection->AppendPointer(traced);
     EXPECT_EQ(SelectionRefuses(selection, inB, trace), 0);
     selection->Destroy();
+}
+
+// Select All and a band select each object in turn as a click would, in a few steps an object.
+TEST_F(SelectionRoomRule, ARunOfClicksTogglesEachObjectAndKeepsOutAnotherRoomsInFewStepsEach) {
+    K_ObjectNode* roomA = NewBoxNode(100, 0, 100);
+    World()->AddChild(roomA);
+    K_ObjectNode* inA = NewBoxNode(5, 10, 20);
+    roomA->AddChild(inA);
+    std::vector<K_ObjectNode*> loose;
+    for (std::int32_t i = 0; i < 4; ++i) {
+        loose.push_back(NewBoxNode(5, 10, 20));
+        loose.back()->SetPosition(Units(300 + 20 * i), 0, 0);
+        World()->AddChild(loose.back());
+    }
+    auto* trace = static_cast<K_ObjectNode*>(document_->TemplateWorld());
+    using Objects = std::vector<K_ModelObject*>;
+    struct Case {
+        const char* name;
+        Objects before, run, selection, added, removed, refused;
+    };
+    K_ModelObject* a = loose[0];
+    K_ModelObject* b = loose[1];
+    K_ModelObject* c = loose[2];
+    K_ModelObject* d = loose[3];
+    const Case cases[] = {
+        {"all new, the roots passed over",
+         {},
+         {World(), trace, a, b, c},
+         {a, b, c},
+         {a, b, c},
+         {},
+         {}},
+        {"one selected before leaves, one clicked twice stays out",
+         {d},
+         {a, d, b, a, c},
+         {b, c},
+         {b, c},
+         {d},
+         {}},
+        {"another room's object is kept out", {a}, {b, inA, c}, {a, b, c}, {b, c}, {}, {inA}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        K_Array* selection = NewArray(0, kPointerSize, 4);
+        K_Array* run = NewArray(0, kPointerSize, 4);
+        for (K_ModelObject* object : k.before)
+            selection->AppendPointer(object);
+        for (K_ModelObject* object : k.run)
+            run->AppendPointer(object);
+        const SelectionTurns turns = SelectEachInTurn(selection, run, World(), trace);
+        Objects now;
+        for (std::int32_t i = 0; i < selection->Count(); ++i)
+            now.push_back(static_cast<K_ModelObject*>(selection->PointerAt(i)));
+        EXPECT_EQ(now, k.selection);
+        EXPECT_EQ(turns.added, k.added);
+        EXPECT_EQ(turns.removed, k.removed);
+        EXPECT_EQ(turns.refused, k.refused);
+        selection->Destroy();
+        run->Destroy();
+    }
+
+    // A long run (objects of no room, as a band's objects share theirs): its steps grow with
+    // its length, and the busy cursor turns as it goes.
+    const auto steps = [&](std::int32_t count) {
+        std::vector<K_ObjectNode*> objects;
+        K_Array* selection = NewArray(0, kPointerSize, 4);
+        K_Array* run = NewArray(0, kPointerSize, 4);
+        for (std::int32_t i = 0; i < count; ++i) {
+            objects.push_back(NewNode());
+            run->AppendPointer(objects.back());
+        }
+        ResetHeadlessCursor();
+        const std::int64_t before = ArrayElementVisits();
+        const SelectionTurns turns = SelectEachInTurn(selection, run, World(), trace);
+        const std::int64_t taken = ArrayElementVisits() - before;
+        EXPECT_EQ(turns.added.size(), static_cast<std::size_t>(count));
+        EXPECT_GT(HeadlessBusyCursorCalls(), 0);
+        for (K_ObjectNode* object : objects)
+            object->Dispose();
+        selection->Destroy();
+        run->Destroy();
+        return taken;
+    };
+    const std::int64_t some = steps(3000);
+    const std::int64_t twice = steps(6000);
+    EXPECT_LE(twice, 2 * some + some / 2);
 }
 
 TEST(NewPrismRules, ProfileAndExtentsByPaletteMode) {

@@ -805,6 +805,96 @@ TEST_F(ObjectUndoTest, ModeZeroLeavesTheChildrenInPlace) {
     EXPECT_EQ(World()->Children()->FindPointer(s_.outer), 0);
 }
 
+// Places `objects` by one step as Duplicate and Paste place what they read: each moved by `by`,
+// then inserted into the world and filed there.
+void PlaceByOneStep(const std::vector<K_ObjectNode*>& objects, const FixedVector3& by,
+                    K_ObjectNode* world) {
+    K_UndoStep* step = BeginUndoStep(kUndoKindObjects);
+    Points(static_cast<K_PointEditUndoRecord*>(step->MakeRecord(ActMove)), {}, by);
+    auto* insert = static_cast<K_InsertRemoveUndoRecord*>(step->MakeRecord(ActInsert));
+    insert->SetContainer(world);
+    insert->SetMode(0);
+    for (K_ObjectNode* object : objects)
+        step->AttachTargetToAll(object, nullptr, kUndoKindObjects);
+    ASSERT_EQ(step->RunCharged(), 0);
+}
+
+// Copies at one place: each lies inside the one placed before it (none of its corners lies
+// outside), so each is filed under that one, a pile as deep as the copies are many.  Finding a
+// copy's place may not test again every copy above it: the steps grow with the copies' number,
+// not with its square.
+TEST_F(ObjectUndoTest, CopiesAtOnePlaceAreFiledEachInTheLastInStepsInProportionToTheirNumber) {
+    const auto place = [&](std::int32_t count, double x) {
+        std::vector<K_ObjectNode*> copies;
+        for (std::int32_t i = 0; i < count; ++i)
+            copies.push_back(NewBoxNode(2, 0, 4));
+        const std::int64_t before = ArrayElementVisits();
+        PlaceByOneStep(copies, U3(x, 0, 0), World());
+        const std::int64_t taken = ArrayElementVisits() - before;
+        EXPECT_EQ(copies[0]->Parent(), World());
+        std::int32_t misfiled = 0;
+        for (std::size_t i = 1; i < copies.size(); ++i)
+            misfiled += copies[i]->Parent() != copies[i - 1] ? 1 : 0;
+        EXPECT_EQ(misfiled, 0) << count << " copies";
+        return taken;
+    };
+    const std::int64_t some = place(200, 1000);
+    const std::int64_t twice = place(400, 2000);
+    EXPECT_GT(some, 200);
+    EXPECT_LE(twice, 2 * some + some / 2);
+}
+
+// Copies at one place among other objects, by one step: each is filed where the descent from
+// the world, one object at a time, files it.
+TEST_F(ObjectUndoTest, CopiesAtOnePlaceAreFiledAsTheDescentFilesEachAmongOthers) {
+    constexpr double kAt = 1000;
+    struct PileCase {
+        const char* name;
+        bool pileThere;    // a copy of their shape is there before the step
+        bool smallInside;  // a small box inside their place is there before the step (each
+                           // copy takes it in from the one before)
+        bool roomBetween;  // a room around them is placed between the first and the second
+        bool flat;         // the copies are flat (they hold nothing)
+    };
+    const PileCase cases[] = {
+        {"copies alone", false, false, false, false},
+        {"onto a pile", true, false, false, false},
+        {"over a small box", false, true, false, false},
+        {"a room placed between", false, false, true, false},
+        {"flat copies", false, false, false, true},
+    };
+    for (const PileCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        K_ObjectNode* pile = c.pileThere ? Box(2, 0, 4, kAt, 0, World()) : nullptr;
+        K_ObjectNode* small = c.smallInside ? Box(1, 1, 2, kAt, 0, World()) : nullptr;
+        for (K_ObjectNode* node : {pile, small}) {
+            if (node) node->UpdateContainer();
+        }
+        std::vector<K_ObjectNode*> objects;
+        for (std::int32_t i = 0; i < 3; ++i)
+            objects.push_back(NewBoxNode(2, 0, c.flat ? 0 : 4));
+        K_ObjectNode* room = c.roomBetween ? NewBoxNode(6, -2, 8) : nullptr;
+        if (room) objects.insert(objects.begin() + 1, room);
+        PlaceByOneStep(objects, U3(kAt, 0, 0), World());
+        if (room) objects.erase(objects.begin() + 1);
+
+        K_ModelObject* expected = c.flat ? World() : pile ? pile : World();
+        if (room) expected = room;
+        for (K_ObjectNode* copy : objects) {
+            EXPECT_EQ(copy->Parent(), expected);
+            if (!c.flat) expected = copy;
+        }
+        if (small) {
+            EXPECT_EQ(small->Parent(), objects.back());
+        }
+        if (room) {
+            EXPECT_EQ(room->Parent(), World());
+        }
+        TearDown();
+        SetUp();
+    }
+}
+
 TEST_F(ObjectUndoTest, PrismFormRequestsLandOnTheirForms) {
     struct FormCase {
         std::int32_t startForm;
