@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "core/sanitizer.h"
+
 inline constexpr char kHeapName[] = "system";
 
 inline void* HeapZeroed(std::size_t bytes) {
@@ -33,7 +35,7 @@ inline void HeapFree(void* block) {
 // (the low three bits are flags), where reading it costs two instructions instead of a call; a
 // sanitizer's heap keeps its own records, which only malloc_usable_size reads.
 inline std::size_t HeapBlockSize(void* block) {
-#if defined(__GLIBC__) && !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+#if defined(__GLIBC__) && !defined(MW_SANITIZER_HEAP)
     const auto word = reinterpret_cast<std::uintptr_t>(block) - sizeof(std::size_t);
     return *reinterpret_cast<const std::size_t*>(word) & ~std::size_t{7};
 #else

@@ -461,10 +461,68 @@ bool ReportSaveOf(const char* what, K_Document* document) {
     return ok;
 }
 
-// The walk view's first frame of a document as it opens ("--walk FILE"): the document read, its
-// observer's frame drawn at 640 x 480 with the walk window's default render options (filled
-// faces and outlines, every opening shown), timed in processor and elapsed time, with a digest
-// of its pixels (FNV-1a over the channels) so that two builds' frames can be compared.
+// Places the camera before the world's bounds and above them, looking down at their centre, so
+// that it sees every object.  False when the world has nothing to see.
+bool SeeTheWholeWorld(K_Document* document, K_Camera* camera) {
+    // The world root is no group: its bounds are its objects'.
+    constexpr Fixed kFar = 32767 * kFixedOne;
+    FixedVector3 low{kFar, kFar, kFar};
+    FixedVector3 high{-kFar, -kFar, -kFar};
+    K_ModelObject* world = document->Holder()->Model();
+    for (std::int32_t i = 0; i < world->ChildCount(); ++i) {
+        FixedVector3 childLow;
+        FixedVector3 childHigh;
+        world->ChildAt(i)->GetBounds(&childLow, &childHigh);
+        for (std::int32_t k = 0; k < 3; ++k) {
+            low[k] = std::min(low[k], childLow[k]);
+            high[k] = std::max(high[k], childHigh[k]);
+        }
+    }
+    if (low.x > high.x) return false;
+    double eye[3];
+    double centre[3];
+    double extent = 0;
+    for (std::int32_t k = 0; k < 3; ++k) {
+        centre[k] = (FixedToDouble(low[k]) + FixedToDouble(high[k])) / 2;
+        extent = std::max(extent, FixedToDouble(high[k]) - FixedToDouble(low[k]));
+    }
+    const double back = 0.1 * extent + 10.0;
+    eye[0] = FixedToDouble(low.x) - back;
+    eye[1] = FixedToDouble(low.y) - back;
+    eye[2] = FixedToDouble(high.z) + 0.25 * extent + 10.0;
+    for (double& e : eye)
+        e = std::clamp(e, -32000.0, 32000.0);
+    // Angles in 1/256 turn: yaw 0 looks along +y and turns towards -x; pitch raises the view.
+    constexpr double kStepsPerRadian = 128.0 / 3.14159265358979323846;
+    const double dx = centre[0] - eye[0];
+    const double dy = centre[1] - eye[1];
+    const double dz = centre[2] - eye[2];
+    camera->SetPositionFixed(DoubleToFixed(eye[0]), DoubleToFixed(eye[1]), DoubleToFixed(eye[2]));
+    camera->SetAnglesExact(0, DoubleToFixed(std::atan2(dz, std::hypot(dx, dy)) * kStepsPerRadian),
+                           DoubleToFixed(std::atan2(-dx, dy) * kStepsPerRadian));
+    return true;
+}
+
+// The frame of the picture's camera, timed in processor and elapsed time, with a digest of its
+// pixels (FNV-1a over the channels) so that two builds' frames can be compared.
+void TimeFrame(const char* path, const char* what, WalkPicture* picture, K_Camera* camera) {
+    using Clock = std::chrono::steady_clock;
+    const auto start = Clock::now();
+    const std::clock_t processorStart = std::clock();
+    picture->Render(camera, RgbColor{0x3333, 0x3333, 0x6666});
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double processor = static_cast<double>(std::clock() - processorStart) / CLOCKS_PER_SEC;
+    std::printf("%s: %-24s %10.1f ms %10.1f ms processor, digest %016llx\n", path, what,
+                1000.0 * seconds, 1000.0 * processor,
+                static_cast<unsigned long long>(picture->Digest()));
+}
+
+// The walk view's first frame of a document as it opens ("--walk FILE [OUT.png]"): the document
+// read, its observer's frame drawn at 640 x 480 with the walk window's default render options
+// (filled faces and outlines, every opening shown), then the outlines of the whole world seen
+// from outside it (SeeTheWholeWorld), each timed with its digest, so that two builds' frames
+// can be compared even where the observer sees nothing.  OUT.png takes the observer's frame,
+// OUT-world.png the other.
 int WalkFirstFrame(const char* path, const char* picturePath) {
     std::ifstream file(path, std::ios::binary);
     const Bytes bytes{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
@@ -485,16 +543,22 @@ int WalkFirstFrame(const char* path, const char* picturePath) {
     camera->SetRenderFlags(kWalkFillFaces | kWalkDrawOutlines | kWalkTextures | kWalkSmoothShading |
                            kWalkSeeIn | kWalkSeeOut | kWalkSeeThrough | kWalkUnshaded |
                            kWalkDithering);
-    using Clock = std::chrono::steady_clock;
-    const auto start = Clock::now();
-    const std::clock_t processorStart = std::clock();
-    picture.Render(camera, RgbColor{0x3333, 0x3333, 0x6666});
-    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
-    const double processor = static_cast<double>(std::clock() - processorStart) / CLOCKS_PER_SEC;
-    std::printf("%s: first walk frame %10.1f ms %10.1f ms processor, digest %016llx\n", path,
-                1000.0 * seconds, 1000.0 * processor,
-                static_cast<unsigned long long>(picture.Digest()));
-    const bool written = !picturePath || picture.WritePng(picturePath);
+    TimeFrame(path, "first walk frame", &picture, camera);
+    bool written = !picturePath || picture.WritePng(picturePath);
+    // The outlines of every face on white: a generated document's objects and world carry no
+    // colour, and its frame with filled faces is black however many objects it sees.
+    K_Camera* seeing = picture.NewSeeingCamera(document->Holder());
+    seeing->SetRenderFlags(kWalkDrawOutlines | kWalkSeeIn | kWalkSeeOut | kWalkSeeThrough);
+    if (SeeTheWholeWorld(document, seeing)) {
+        TimeFrame(path, "the whole world outlined", &picture, seeing);
+        std::string worldPath = picturePath ? picturePath : "";
+        if (!worldPath.empty()) {
+            const std::size_t dot = worldPath.rfind('.');
+            worldPath.insert(dot == std::string::npos ? worldPath.size() : dot, "-world");
+            written = picture.WritePng(worldPath.c_str()) && written;
+        }
+    }
+    seeing->Dispose();
     picture.Stop();
     document->Free();
     return written ? 0 : 1;

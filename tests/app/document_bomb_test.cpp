@@ -26,6 +26,7 @@
 #include "core/file.h"
 #include "core/read_budget.h"
 #include "core/result.h"
+#include "core/sanitizer.h"
 #include "document_test_support.h"
 #include "drawn_boxes.h"
 #include "imported_objects.h"
@@ -555,7 +556,7 @@ TEST(DocumentBombTest, OneReadBuildsAtMostWhatItsCostShareHolds) {
         EXPECT_EQ(objects, 1000);
         EXPECT_EQ(ReadUnder(ManyTriangles(1001, compressed), limits, &objects), kResultPastBound);
     }
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef MW_ADDRESS_SANITIZER
     GTEST_SKIP() << "the read's own share is read in the optimised flavours";
 #endif
     // The read's own bound is what it holds, metered: as many triangles as the estimate holds at
@@ -580,7 +581,7 @@ TEST(DocumentBombTest, OneReadBuildsAtMostWhatItsCostShareHolds) {
 // under a share of one such mesh given to the stream; the sanitized build, which takes several
 // times the memory for each of the many small blocks, reads meshes of an eighth of the bound.
 TEST(DocumentBombTest, MeshesAtTheirBoundAreChargedBeforeTheyAreMade) {
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef MW_ADDRESS_SANITIZER
     constexpr std::int32_t kCount = 4096;
 #else
     constexpr std::int32_t kCount = 32767;
@@ -692,7 +693,7 @@ TEST(DocumentBombTest, TheLargestDocumentsUsersMakeOpenWhole) {
         SCOPED_TRACE(std::string(c.what) + " " + std::to_string(c.count));
         std::int32_t objects = 0;
         std::int64_t peak = 0;
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef MW_ADDRESS_SANITIZER
         std::int64_t half = 0;
         std::int64_t halfEstimate = 0;
         std::int64_t estimate = 0;
@@ -768,7 +769,7 @@ private:
 // file it wrote read again whole.  The sanitized build opens and saves 1,000 of them (the
 // documents above show that 45,000 hold less than the bound at that rate).
 TEST(DocumentBombTest, AnImportedLevelOf45000ObjectsOpensAndSaves) {
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef MW_ADDRESS_SANITIZER
     constexpr std::int32_t kCount = 1000;
 #else
     constexpr std::int32_t kCount = 45000;

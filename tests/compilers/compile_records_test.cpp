@@ -5,6 +5,7 @@
 
 #include "compiler_test_support.h"
 #include "compilers/qbsp/compile_records.h"
+#include "core/sanitizer.h"
 
 namespace {
 
@@ -136,7 +137,7 @@ TEST_F(CompileRecordsTest, ACopiedFaceHasTheFieldsAndUsedPointsOfItsOriginal) {
     ReleaseRecordPools();
 }
 
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef MW_ADDRESS_SANITIZER
 TEST_F(CompileRecordsTest, AFreedRecordStaysOutOfBoundsForTheAddressSanitizer) {
     EXPECT_DEATH(
         {

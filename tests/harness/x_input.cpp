@@ -25,7 +25,7 @@ bool XInputAvailable() {
     return GetFileAttributesA(WindowsPath(kXdotool).c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
-bool RunXdotool(const std::string& arguments) {
+bool RunXdotool(const std::string& arguments, bool pump) {
     static int runs = 0;
     // Wine starts a Unix program without a handle to wait on: the shell writes xdotool's exit
     // status into a file of its own, which ends the wait.
@@ -48,12 +48,17 @@ bool RunXdotool(const std::string& arguments) {
     if (process.hProcess) CloseHandle(process.hProcess);
     if (process.hThread) CloseHandle(process.hThread);
     int code = -1;
-    PumpUntil(
-        [&] {
-            std::ifstream in(statusFile);
-            return static_cast<bool>(in >> code);
-        },
-        kXdotoolTimeoutMs);
+    const auto ended = [&] {
+        std::ifstream in(statusFile);
+        return static_cast<bool>(in >> code);
+    };
+    if (pump) {
+        PumpUntil(ended, kXdotoolTimeoutMs);
+    } else {
+        const DWORD start = GetTickCount();
+        while (!ended() && GetTickCount() - start < kXdotoolTimeoutMs)
+            Sleep(5);
+    }
     DeleteFileA(statusFile.c_str());
     return code == 0;
 }

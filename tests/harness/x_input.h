@@ -13,8 +13,10 @@ namespace gui {
 
 // Whether xdotool is installed (the tests that need it skip with a reason otherwise).
 bool XInputAvailable();
-// Runs `xdotool ARGUMENTS` (no double quotes in them); true when it ended with status 0.
-bool RunXdotool(const std::string& arguments);
+// Runs `xdotool ARGUMENTS` (no double quotes in them); true when it ended with status 0.  The
+// test's messages are handled while it runs, unless `pump` is false: then nothing is, as in a
+// program busy elsewhere (a key held down keeps the queue from ever running dry).
+bool RunXdotool(const std::string& arguments, bool pump = true);
 // The pointer moved to the screen point, then a click (or a double click) of the left button.
 bool XClick(POINT screen, bool twice = false);
 // The pointer moved to the screen point through X, and messages pumped until Wine's cursor

@@ -15,6 +15,7 @@
 
 #include "app/document.h"
 #include "core/array.h"
+#include "core/sanitizer.h"
 #include "core/stream.h"
 #include "fixtures/compiler_fixtures.h"
 #include "math/fixed.h"
@@ -172,7 +173,7 @@ TEST_F(CoincidentObjectsTest, PilesAreReadWholeWithBoundedContacts) {
 }
 
 TEST_F(CoincidentObjectsTest, LargePilesAreReadWithinAMemoryLimit) {
-#if defined(__SANITIZE_ADDRESS__)
+#ifdef MW_ADDRESS_SANITIZER
     GTEST_SKIP() << "piles of 12,000 are read in the optimised flavours";
 #endif
     // 12,000 objects with every contact made would hold 144 million contacts: far past the limit.

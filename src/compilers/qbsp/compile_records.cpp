@@ -12,14 +12,8 @@
 
 #include "compilers/common/compiler_report.h"
 
-#if defined(__SANITIZE_ADDRESS__)
-#define MW_RECORDS_POISONED 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define MW_RECORDS_POISONED 1
-#endif
-#endif
-#ifdef MW_RECORDS_POISONED
+#include "core/sanitizer.h"
+#ifdef MW_ADDRESS_SANITIZER
 #include <sanitizer/asan_interface.h>
 #endif
 
@@ -27,7 +21,7 @@ namespace {
 
 // Points of a new record that its maker writes before anything reads them.
 void MarkUnwritten([[maybe_unused]] float (*points)[3], [[maybe_unused]] std::int32_t count) {
-#ifdef MW_RECORDS_POISONED
+#ifdef MW_ADDRESS_SANITIZER
     std::memset(static_cast<void*>(points), 0xFF,
                 sizeof points[0] * static_cast<std::size_t>(count));
 #endif
@@ -69,7 +63,7 @@ template <std::size_t SlotBytes>
 class SlotPool {
 public:
     ~SlotPool() {
-#ifdef MW_RECORDS_POISONED
+#ifdef MW_ADDRESS_SANITIZER
         // Records still live at exit were leaked: their blocks are left to the leak checker,
         // which would have reported each record without the pool.
         if (live_ != 0) {
@@ -167,12 +161,12 @@ private:
     }
 
     static void Poison([[maybe_unused]] Slot* slot) {
-#ifdef MW_RECORDS_POISONED
+#ifdef MW_ADDRESS_SANITIZER
         ASAN_POISON_MEMORY_REGION(slot, sizeof(Slot));
 #endif
     }
     static void Unpoison([[maybe_unused]] Slot* slot) {
-#ifdef MW_RECORDS_POISONED
+#ifdef MW_ADDRESS_SANITIZER
         ASAN_UNPOISON_MEMORY_REGION(slot, sizeof(Slot));
 #endif
     }
@@ -419,7 +413,7 @@ CompileFace* TakeFace() {
     RecordPools& pools = Pools();
     CompileFace* face = pools.faces.TakeUnfilled();
     MarkUnwritten(face->points, kMaxFacePoints);
-#ifdef MW_RECORDS_POISONED
+#ifdef MW_ADDRESS_SANITIZER
     std::memset(static_cast<void*>(face->edges), 0xFF, sizeof face->edges);
 #endif
     CountAllocated(pools.faceCounts);

@@ -19,7 +19,9 @@
 //
 // Held keys move the camera at a steady pace (walk_navigation.h's WalkKeyPace): a step at the
 // press, then a timer of the pane's window takes the steps due while a direction key is held;
-// the system's repeated key-downs add none.  The move ends when the key comes up, when a mouse
+// the system's repeated key-downs add none, and no step is taken while a key-up waits in the
+// queue (a slow frame or a late read of the input may hold it behind the ticks due), so the
+// walk stops where the key came up.  The move ends when the key comes up, when a mouse
 // message waits or the pointer moves, and also when the pane loses the keyboard focus or its window
 // the activation: the key-up then goes elsewhere, and the camera would otherwise walk on without
 // end.

@@ -65,6 +65,16 @@ void DrainKeyMessages() {
     }
 }
 
+// A key-up waits in the queue: a key has come up, however many repeats of it wait before it or
+// however late a slow frame lets it be handled.  The look at the queue's status first has the
+// window system hand over the input it holds (Wine reads the X server's events only now and
+// then while messages keep coming).
+bool KeyUpWaits() {
+    GetQueueStatus(QS_KEY);
+    MSG up;
+    return PeekMessageA(&up, nullptr, WM_KEYUP, WM_KEYUP, PM_NOREMOVE | PM_NOYIELD) != 0;
+}
+
 // The window that holds the keyboard focus, or one of its children, and is active.
 bool HoldsFocus(HWND window) {
     if (!window) return false;
@@ -554,6 +564,9 @@ void K_WalkViewPane::TakeKeySteps() {
         EndKeyPace();
         return;
     }
+    // The walk moves only while its keys are down: with a key-up waiting, the steps wait for
+    // it (they are taken later if another key still walks).
+    if (KeyUpWaits()) return;
     const std::int32_t steps = keyPace_.TakeDue(TickCount());
     if (steps > 0) MoveCamera(keys_.Move(), steps);
 }

@@ -59,7 +59,10 @@ public:
     }
     void ReceiveCommand(K_Object* sender, std::int32_t noticeKind, std::int32_t code,
                         std::int32_t data) override {
-        if (noticeKind == 5 && code == kWalkObserverMoved) ++moves;
+        if (noticeKind == 5 && code == kWalkObserverMoved) {
+            ++moves;
+            if (onMove) onMove();
+        }
         if (noticeKind == 7 && code == kWalkMoveEnded) ++ends;
         if (noticeKind == 6 && code == kWalkSelectObject) selections.push_back({sender, data});
         if (noticeKind == 5 && code == kWalkTextureApplied) ++textured;
@@ -70,6 +73,7 @@ public:
     K_Settings* settings = nullptr;
     std::vector<std::pair<K_Object*, std::int32_t>> selections;
     K_Object* texture = nullptr;
+    std::function<void()> onMove;
     std::vector<std::pair<std::int32_t, std::int32_t>> notices;
     std::int32_t kind = 0;
     std::int32_t moves = 0;
@@ -261,6 +265,60 @@ TEST_F(WalkViewPaneDisplay, HeldKeysRepeatUntilKeyUpMouseOrFocusLoss) {
     SetFocus(other);
     stopsAndStaysStill();
     DestroyWindow(other);
+}
+
+// A held key walks only while it is down, however slow the frames: the system's repeats that
+// queue behind a slow frame add no step, the walk keeps its pace by the time the key was held,
+// and from the key-up on the camera stands still (the frame asked for before it is still drawn).
+// The key goes down and up through X while the test handles no message, as a program busy with
+// a frame meets them, so that the key-up waits behind the ticks already due.
+TEST_F(WalkViewPaneDisplay, AHeldKeyStopsWithinAFrameOfItsRelease) {
+    if (!gui::XInputAvailable()) GTEST_SKIP() << "xdotool is not installed";
+    PrismAhead();
+    // Frames of a quarter of a second, longer than the system's repeat interval; each move asks
+    // for one, as the walk window does, and is noted with its time and the camera's distance.
+    camera_->SetRenderFlags(kWalkSeeIn | kWalkSeeOut);
+    gWalkFrameServices.eraseToWhite = [](const IntRect&) { Sleep(250); };
+    std::vector<std::pair<DWORD, std::int32_t>> moves;
+    owner_.onMove = [&] {
+        moves.push_back({GetTickCount(), Distance()});
+        pane_->RequestFrame();
+    };
+    ASSERT_TRUE(gui::XMoveTo(kPointerAside));
+    SetForegroundWindow(GetAncestor(Window(), GA_ROOT));
+    SetFocus(Window());
+    gui::PumpPending();
+
+    const DWORD pressed = GetTickCount();
+    ASSERT_TRUE(gui::RunXdotool("keydown Up", false));
+    // Past the repeat's delay, so that repeats queue behind the frames.
+    PumpFor(2000);
+    const std::uint32_t framesHeld = pane_->FramesDrawn();
+    // The key is up once xdotool has ended (the test's clock reads that a little late, which
+    // counts a move in between as one before the key-up).
+    ASSERT_TRUE(gui::RunXdotool("keyup Up", false));
+    const DWORD released = GetTickCount();
+    PumpFor(3000, [&] { return !pane_->Keys().Moving() && !pane_->FrameWanted(); });
+    PumpFor(500);
+    gWalkFrameServices.eraseToWhite = nullptr;
+    owner_.onMove = nullptr;
+
+    EXPECT_GT(framesHeld, 3u);
+    EXPECT_FALSE(pane_->Keys().Moving());
+    ASSERT_FALSE(moves.empty());
+    std::int32_t movesAfter = 0;
+    std::int32_t atRelease = 0;
+    for (const auto& [tick, distance] : moves) {
+        if (static_cast<std::int32_t>(tick - released) > 0)
+            ++movesAfter;
+        else
+            atRelease = distance;
+    }
+    // 4 units a step: a step at the press and one every 16 ms after it, whatever the repeats.
+    const auto mostSteps = static_cast<std::int32_t>((released - pressed) / kWalkKeyStepMs) + 1;
+    EXPECT_LE(atRelease, 4 * mostSteps) << "the walk went faster than its pace";
+    EXPECT_EQ(movesAfter, 0) << "moves after the key-up";
+    EXPECT_EQ(Distance(), atRelease) << "walked on after the key-up";
 }
 
 // A frame that meets a new key waiting in the queue gives way to it: the key stays queued, the
