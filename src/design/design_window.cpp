@@ -126,6 +126,12 @@ std::int32_t K_DesignWindow::Init(K_Object* owner) {
     return result;
 }
 
+void K_DesignWindow::Free() {
+    if (profiles_ && profiles_->Target() == this) profiles_->BindToWindow(nullptr);
+    UnaimDepthRuler();
+    K_EditorWindow::Free();
+}
+
 K_Object* K_DesignWindow::CreatePane(K_Object* requester, std::int32_t kind) {
     switch (kind) {
         case kDesignToolsKind:

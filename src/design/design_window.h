@@ -42,6 +42,9 @@ public:
     // into its window, titles the window and shows the document's Textures bar when it is
     // hidden.  Every event ends with the command (0, 7, 1025, 0): the box copy is stale.
     void WindowEvent(std::int32_t code) override;
+    // The profiles palette and the depth ruler, when aimed at this window, let go of it; then
+    // the editor window's release.
+    void Free() override;
     // 15 the design tools, 17 shading, 65 resize and skew, 101 transparency, 102 profiles, each
     // built; 16 nothing; 36 the depth ruler (axis 3, vertical); 37 the ruler corner; other kinds
     // as every editor window makes them.
@@ -164,6 +167,8 @@ private:
     K_Object* MakeRulerCorner();
     // The depth ruler takes the view's depth axis.
     void AimDepthRuler();
+    // The depth ruler, when it serves this window, serves none (nothing without windows).
+    void UnaimDepthRuler();
     // The depth ruler shows the middle of the design box along its axis.
     void CentreDepthRulerOnDesignBox();
     // The rulers show the ranges SyncRulers read (bit 1 the horizontal and vertical ruler,

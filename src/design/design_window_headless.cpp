@@ -11,6 +11,7 @@ K_Object* K_DesignWindow::MakeRulerCorner() {
     return nullptr;
 }
 void K_DesignWindow::AimDepthRuler() {}
+void K_DesignWindow::UnaimDepthRuler() {}
 void K_DesignWindow::PlaceDepthRuler() {}
 void K_DesignWindow::RedrawPane(std::int32_t, std::int32_t) {}
 void K_DesignWindow::ViewTakesColour() {}

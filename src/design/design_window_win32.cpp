@@ -49,6 +49,13 @@ void K_DesignWindow::AimDepthRuler() {
     ruler->SetScale(ZoomFactor());
 }
 
+void K_DesignWindow::UnaimDepthRuler() {
+    auto* ruler = dynamic_cast<K_RulerPane*>(depthRuler_);
+    if (!ruler || ruler->Window() != this) return;
+    ruler->SetWindow(nullptr);
+    ruler->SetViewRecord(nullptr);
+}
+
 void K_DesignWindow::PlaceDepthRuler() {
     auto* ruler = dynamic_cast<K_RulerPane*>(depthRuler_);
     K_Window* window = WindowOfKind(kDepthRulerWindowKind);

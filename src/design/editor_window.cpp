@@ -137,6 +137,7 @@ K_EditorWindow::~K_EditorWindow() {
 }
 
 void K_EditorWindow::Free() {
+    LetSharedPartsGo();
     // The panes go while the controller record their view registered in still exists.
     ReleaseOwnParts();
     K_DocumentEditor::Free();
@@ -229,6 +230,22 @@ K_Object* K_EditorWindow::CreatePane(K_Object*, std::int32_t kind) {
     return part;
 }
 
+void K_EditorWindow::LetSharedPartsGo() {
+    for (K_ToolPalette* palette : {mainPalette_, shapePalette_, returnPalette_, overridePalette_,
+                                   resizeSkewPalette_, lockHidePalette_})
+        if (palette && palette->Target() == this) palette->SetTarget(nullptr);
+    for (K_RadioPalette* palette : {opacityPalette_, shadingPalette_})
+        if (palette && palette->Target() == this) palette->BindToWindow(nullptr);
+    // A layer tells its host of its edits; the document's list holds every layer, listed or not.
+    auto* document = dynamic_cast<K_Document*>(NextHandler());
+    K_Array* layers = document ? document->Layers() : nullptr;
+    for (std::int32_t i = 0; layers && i < layers->Count(); ++i) {
+        auto* layer = static_cast<K_Layer*>(layers->PointerAt(i));
+        if (layer && layer->Host() == static_cast<K_Controller*>(this)) layer->SetHost(nullptr);
+    }
+    LetBoundPanesGo();
+}
+
 void K_EditorWindow::BindSharedParts() {
     // The slice list is the tumble window's own (it shows the one object that window edits).
     BindColourBar();
@@ -250,6 +267,7 @@ void K_EditorWindow::WindowEvent(std::int32_t code) {
     switch (code) {
         case kWindowActivated:
             if (overridePalette_ && overridePalette_->FirstDown() >= 0) SelectTool(0);
+            TakeShownTool();
             return;
         case kWindowDeactivated:
             CancelDragInView();
@@ -467,6 +485,13 @@ void K_EditorWindow::SelectTool(std::int32_t word) {
         overridePalette_->SetButtonState(kOverrideButton, kButtonUp);
         UpdateButtonOwner(overridePalette_->Owner());
     }
+}
+
+void K_EditorWindow::TakeShownTool() {
+    // The windows of a kind share one palette: another window may have chosen what it shows.
+    const std::int32_t down = mainPalette_ ? mainPalette_->FirstDown() : -1;
+    const std::int32_t code = down >= 0 ? mainPalette_->GetButtonKind(down) : kToolNone;
+    if (code != kToolNone && code != tool_) ToolChosen(code, 0, kSingleClick);
 }
 
 void K_EditorWindow::PressToolButton(std::int32_t modifiers, std::int32_t mode) {

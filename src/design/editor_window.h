@@ -124,12 +124,14 @@ public:
     // the controller record are set before.
     std::int32_t Init(K_Object* owner) override;
     ~K_EditorWindow() override;
-    // The owned panes (those another window holds for the document are left), then the
-    // controller.
+    // Every shared part bound to the window lets go of it (the palettes' targets, the colour
+    // bar, the info palette, the layers palette and its layers), then the owned panes (those
+    // another window holds for the document are left), then the controller.
     void Free() override;
     // Records the event; every event but 2 and 12 binds the shared palettes and the document's
-    // Textures bar to this window; 2 cancels the view's drag, 3 puts the panes into the window,
-    // 7 places the shared palette panes.
+    // Textures bar to this window; 1 takes the tool the main palette shows (TakeShownTool), 2
+    // cancels the view's drag, 3 puts the panes into the window, 7 places the shared palette
+    // panes.
     void WindowEvent(std::int32_t code) override;
     // The shared parts the window family makes: palette panes (2, 4, 86, 97, 98), the layer list
     // (10), the shape (12) and lock/hide (67) palettes; null for the others.  Kept in the
@@ -173,6 +175,10 @@ public:
     // Sets the zoom override; 0 also sets button 2 of the override palette up.
     void SelectTool(std::int32_t word);
     std::int32_t ToolOverride() const { return toolOverride_; }
+    // The tool of the main palette's button that is down becomes the window's, chosen as a
+    // single click chooses it; nothing when no button, or the blank one, is down, or when the
+    // window has that tool already.
+    void TakeShownTool();
     // Presses the main palette's button at the press index (mode 2 with Ctrl becomes 3).
     void PressToolButton(std::int32_t modifiers, std::int32_t mode);
     std::int32_t PressIndex() const { return pressIndex_; }
@@ -307,6 +313,7 @@ public:
     K_LayerListPane* LayerList() const { return layerList_; }
     K_ToolPalette* LockHidePalette() const { return lockHidePalette_; }
     K_ToolPalette* ShapePalette() const { return shapePalette_; }
+    K_ToolPalette* ResizeSkewPalette() const { return resizeSkewPalette_; }
 
     // The layer selected in the layers palette; without a palette (or a selection there), the
     // layer set last.
@@ -378,6 +385,12 @@ private:
     void KeepSharedPart(std::int32_t kind, K_Object* part);
     // Binds the shared palettes, the layers palette and the Textures bar to this window.
     void BindSharedParts();
+    // The document keeps the shared parts after the window goes: each bound to this window
+    // serves none until another window binds it.
+    void LetSharedPartsGo();
+    // The same for the colour bar, the info palette and the layers palette (Win32; none
+    // without windows).
+    void LetBoundPanesGo();
     // The parts of the window's platform (editor_window_win32.cpp; none without windows).
     // The blank pane, the view-switch strip, the rulers and the view.
     void MakeOwnPanes();

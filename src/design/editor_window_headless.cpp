@@ -58,6 +58,7 @@ K_LayerListPane* K_EditorWindow::LayerListOf(K_Object*) {
 }
 void K_EditorWindow::BindLayerList() {}
 void K_EditorWindow::BindColourBar() {}
+void K_EditorWindow::LetBoundPanesGo() {}
 RgbColor K_EditorWindow::CurrentColour() const {
     return RgbColor{};
 }

@@ -366,6 +366,14 @@ void K_EditorWindow::BindColourBar() {
     if (K_InfoPalette* palette = InfoPalette()) palette->SetWindow(this);
 }
 
+void K_EditorWindow::LetBoundPanesGo() {
+    auto* bar = dynamic_cast<K_ColorBarPane*>(SharedPart(kColourBarKind));
+    if (bar && bar->Owner() == this) bar->SetOwner(nullptr);
+    K_InfoPalette* palette = InfoPalette();
+    if (palette && palette->Window() == this) palette->SetWindow(nullptr);
+    if (layerList_ && layerList_->Context() == this) layerList_->SetContext(nullptr);
+}
+
 K_InfoPalette* K_EditorWindow::InfoPalette() const {
     return dynamic_cast<K_InfoPalette*>(SharedPart(kInfoPaletteKind));
 }

@@ -4,10 +4,12 @@ test's Xvfb server; the probe only reads windows, where the keys go and pixels.
 
 The road writes, with the program's own document writer (two_views_document.cpp), a document
 of three boxes, X, Y and Z, whose saved layout holds two design windows, and starts the program
-on it: the Top view above and the Front view below.  Then what one window frees must leave the
-other whole.  Y is selected in the Top view (the pointer over it names it in the Top view's
-strips), deleted in the Front view, Z clicked there and nudged with the Right arrow, which ends
-the step that kept Y: the program runs on, and the Top view is drawn.  Then X is clicked in the
+on it: the Top view above and the Front view below.  The tools palette shows Select from the
+start, and a first left click in each window, before any tool is chosen, selects the box under
+it.  Then what one window frees must leave the other whole.  Y is selected in the Top view (the
+pointer over it names it in the Top view's strips), deleted in the Front view, Z clicked there
+and nudged with the Right arrow, which ends the step that kept Y: the program runs on, and the
+Top view is drawn.  Then X is clicked in the
 Top view and duplicated (Ctrl+D), X clicked in the Front view and deleted, its copy clicked
 there and nudged twice a ruler step to the right (Ctrl+Right; the first nudge ends the step that
 kept X), and the Top view, activated by its caption, duplicates again: the new copy lies one
@@ -134,8 +136,6 @@ class TwoViewsRoad(Road):
             frame = next((w for w in self.s.describe(self.caption) if w.cls == FRAME), None)
             return frame is not None and frame.enabled
         wait_for("the frame to take input", ready, 120, step=0.5)
-        # The Select tool, chosen on the tools palette.
-        self.s.click(*self.p.tool_button(1, 0))
         log("opened with both design windows: %s, Top view pane %s, Front view pane %s"
             % (self.caption, self.pane_of(TOP).rect, self.pane_of(FRONT).rect))
 
@@ -168,6 +168,14 @@ class TwoViewsRoad(Road):
         """Delete in the active view, and a wait until the Top view no longer shows the box."""
         self.s.keys("Delete")
         wait_for("%s to go from the Top view" % box, lambda: self.dark_count(TOP, box) == 0, 10)
+
+    def first_clicks_select(self):
+        """The tools palette shows Select from the start: a left click in each window, before
+        any tool is chosen, selects the box under it."""
+        for view, box in ((TOP, "X"), (FRONT, "Z")):
+            self.activate(view)
+            self.select(view, box)
+        log("a first click selects in the Top view and in the Front view")
 
     def strips_outlive_a_delete_elsewhere(self):
         self.activate(TOP)
@@ -232,7 +240,8 @@ class TwoViewsRoad(Road):
                             "placed by the freed X" % (second, move))
 
     def run(self):
-        drive(self, [self.open_two_views, self.strips_outlive_a_delete_elsewhere,
+        drive(self, [self.open_two_views, self.first_clicks_select,
+                     self.strips_outlive_a_delete_elsewhere,
                      self.duplicate_follows_the_live_selection])
 
 

@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "app/button_strip_pane.h"
 #include "app/color_bar_pane.h"
 #include "app/document.h"
@@ -12,9 +17,12 @@
 #include "app/frame_window.h"
 #include "app/texture_list_pane.h"
 #include "app_display_support.h"
+#include "core/four_char_code.h"
 #include "design/blank_pane.h"
+#include "design/design_view.h"
 #include "design/design_window.h"
 #include "design/edit_view.h"
+#include "design/info_palette.h"
 #include "design/layer_list_pane.h"
 #include "design/ruler_pane.h"
 #include "design/tool_codes.h"
@@ -56,6 +64,14 @@ protected:
             if (window && window != top_) return window;
         }
         return nullptr;
+    }
+    // A second layer, "Walls", in the document and its layers palette; null when not added.
+    K_Layer* AddWallsLayer() {
+        auto* layer = new K_Layer;
+        layer->Init("Walls");
+        if (document_->AddLayer(layer) < 0) return nullptr;
+        if (K_LayerListPane* list = top_->LayerList()) list->SetRows(document_->Layers(), false);
+        return layer;
     }
     static std::string Caption(K_Window* window) {
         char text[256] = {};
@@ -163,6 +179,98 @@ TEST_F(DesignWindows, ShareTheDocumentsPalettesAndKeepThemWhenOneCloses) {
     EXPECT_EQ(top_->RecordedTool(), kToolRectangle);
 }
 
+// The close box frees the window's controller while the document keeps its palettes: the last
+// design window going leaves no palette, ruler or layer naming it (a double click on a layer row
+// would otherwise ask a freed window to move the selection).
+TEST_F(DesignWindows, EveryPaletteLetsGoOfTheWindowThatCloses) {
+    K_Layer* second = AddWallsLayer();
+    ASSERT_NE(second, nullptr);
+    K_LayerListPane* list = top_->LayerList();
+    ASSERT_NE(list, nullptr);
+    top_->WindowEvent(kWindowActivated);
+    auto* infoPalette = dynamic_cast<K_InfoPalette*>(top_->SharedPart(kInfoPaletteKind));
+    auto* colourBar = dynamic_cast<K_ColorBarPane*>(top_->SharedPart(kColourBarKind));
+    auto* depthRuler = dynamic_cast<K_RulerPane*>(top_->DepthRuler());
+    K_ProfilePalette* profiles = top_->ProfilePalette();
+    const auto shown = [&](std::int32_t kind) {
+        K_PalettePane* pane = top_->PalettePane(kind);
+        return pane ? dynamic_cast<K_RadioPalette*>(pane->ButtonGroup()) : nullptr;
+    };
+    K_RadioPalette* opacity = shown(kOpacityPalettePaneKind);
+    K_RadioPalette* shading = shown(kShadingPalettePaneKind);
+    ASSERT_TRUE(infoPalette && colourBar && depthRuler && profiles && opacity && shading);
+    std::vector<std::pair<std::string, std::function<const void*()>>> holders = {
+        {"tools", [t = top_->MainToolPalette()] { return t->Target(); }},
+        {"shapes", [t = top_->ShapePalette()] { return t->Target(); }},
+        {"lock and hide", [t = top_->LockHidePalette()] { return t->Target(); }},
+        {"resize and skew", [t = top_->ResizeSkewPalette()] { return t->Target(); }},
+        {"profiles", [profiles] { return profiles->Target(); }},
+        {"profile group", [profiles] { return profiles->Group(0)->Target(); }},
+        {"opacity", [opacity] { return opacity->Target(); }},
+        {"shading", [shading] { return shading->Target(); }},
+        {"colour bar", [colourBar] { return colourBar->Owner(); }},
+        {"info palette", [infoPalette] { return infoPalette->Window(); }},
+        {"depth ruler", [depthRuler] { return depthRuler->Window(); }},
+        {"layers palette", [list] { return list->Context(); }},
+    };
+    for (std::int32_t i = 0; i < document_->Layers()->Count(); ++i)
+        holders.push_back(
+            {"layer " + std::to_string(i), [this, i] {
+                 return static_cast<K_Layer*>(document_->Layers()->PointerAt(i))->Host();
+             }});
+    const void* gone = static_cast<K_Controller*>(top_);
+    for (const auto& [what, held] : holders)
+        ASSERT_EQ(held(), gone) << what << " is not bound to the window";
+
+    top_->Window()->Destroy();
+    gui::PumpPending();
+    top_ = window_ = nullptr;
+    ASSERT_EQ(document_->FindChildController(kDesignEditorKind), nullptr);
+    for (const auto& [what, held] : holders)
+        EXPECT_NE(held(), gone) << what << " keeps the freed window";
+}
+
+// A copy of a group, made in one window and ungrouped in the other: its children are the
+// selection of both, and a Duplicate in the first window copies them.
+TEST_F(DesignWindows, AGroupUngroupedInAnotherWindowLeavesItsChildrenSelected) {
+    AddWorldBox(-40, -40, -20, -20, 0, 10);
+    AddWorldBox(20, 20, 40, 40, 0, 10);
+    K_DesignWindow* front = OpenFront();
+    ASSERT_NE(front, nullptr);
+    auto* topView = dynamic_cast<K_DesignView*>(top_->View());
+    auto* frontView = dynamic_cast<K_DesignView*>(front->View());
+    ASSERT_TRUE(topView && frontView);
+    K_ObjectNode* world = topView->WorldRoot();
+    const auto duplicate = static_cast<std::int32_t>(FourCC("DUPL"));
+    top_->Window()->BringToFront();
+    gui::PumpPending();
+    topView->SelectAll(1);
+    top_->GroupInView(1);
+    topView->HandleCommand(duplicate, 0);
+    gui::PumpPending();
+    ASSERT_EQ(world->ChildCount(), 2);
+    K_Array* selection = topView->SelectionList();
+    ASSERT_EQ(selection->Count(), 1);
+    auto* copy = static_cast<K_ObjectNode*>(selection->PointerAt(0));
+    ASSERT_TRUE(copy->IsGroup());
+
+    front->Window()->BringToFront();
+    gui::PumpPending();
+    frontView->SelectObject(copy, 1);
+    front->GroupInView(0);
+    gui::PumpPending();
+    EXPECT_EQ(world->ChildCount(), 3);
+    EXPECT_EQ(frontView->SelectionList(), selection);
+    ASSERT_EQ(selection->Count(), 2);
+    EXPECT_EQ(front->HasSelection(), 1);
+
+    top_->Window()->BringToFront();
+    gui::PumpPending();
+    topView->HandleCommand(duplicate, 0);
+    gui::PumpPending();
+    EXPECT_EQ(world->ChildCount(), 5);
+}
+
 TEST_F(DesignWindows, ZoomStepsReachTheRulersAndTellTheWindow) {
     top_->SetZoom(1.0, 0);
     top_->ClearCommands();
@@ -227,12 +335,10 @@ TEST_F(DesignWindows, RulersTakeTheirAxesAndMirroringFromTheView) {
 }
 
 TEST_F(DesignWindows, ALayerDeleteAnsweredCancelChangesNothing) {
-    auto* second = new K_Layer;
-    second->Init("Walls");
-    ASSERT_GE(document_->AddLayer(second), 0);
+    K_Layer* second = AddWallsLayer();
+    ASSERT_NE(second, nullptr);
     K_LayerListPane* list = top_->LayerList();
     ASSERT_NE(list, nullptr);
-    list->SetRows(document_->Layers(), false);
     const auto answer = [&](const char* button) {
         std::string asked;
         WhenShown question(ShownDialog, [&](HWND dialog) {

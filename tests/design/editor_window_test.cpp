@@ -254,6 +254,32 @@ TEST_F(DesignPaletteKeys, SpaceAfterAClickGoesHomeThenBackAndCtrlActsAlikeWithou
     }
 }
 
+// The windows of a document share one palette: a window activated after another of its kind
+// takes the tool the palette shows, chosen as a click chooses it, and nothing when the palette
+// shows its tool already or the blank button.
+TEST_F(DesignPaletteKeys, AWindowActivatedTakesTheToolThePaletteShows) {
+    LoggingWindow other(&shell_);
+    other.SetKind(kDesignEditorKind);
+    other.Init(nullptr);
+    other.SetMainToolPalette(palette_);
+    Click(8);
+    ASSERT_EQ(other.RecordedTool(), kToolNone);
+    other.WindowEvent(kWindowActivated);
+    EXPECT_EQ(palette_->Target(), &other);
+    EXPECT_EQ(other.RecordedTool(), kToolRectangle);
+    EXPECT_EQ(other.chosen, (std::vector<std::int32_t>{kToolRectangle}));
+
+    other.chosen.clear();
+    other.WindowEvent(kWindowActivated);
+    EXPECT_TRUE(other.chosen.empty());
+    // The blank button shown: the window keeps its tool.
+    palette_->PressButton(3, kPressChoose);
+    window_.chosen.clear();
+    window_.WindowEvent(kWindowActivated);
+    EXPECT_TRUE(window_.chosen.empty());
+    EXPECT_EQ(window_.RecordedTool(), kToolRectangle);
+}
+
 TEST_F(DesignPaletteKeys, ThePressBySelectRemembersTheRectangle) {
     Click(8);
     EXPECT_EQ(window_.RecordedTool(), kToolRectangle);
@@ -590,6 +616,51 @@ TEST(EditorWindowKeeps, WhatAnotherWindowFreesLeavesTheWindow) {
     EXPECT_EQ(window->CurrentLayer(), nullptr);
     EXPECT_EQ(window->LayerCommands()[0].layer, nullptr);
     window->Free();
+}
+
+// A window that goes leaves no shared palette naming it; a palette another window bound since
+// keeps that window.
+TEST(EditorWindowKeeps, TheSharedPalettesLetGoOfAWindowThatGoes) {
+    auto* window = new K_EditorWindow;  // Free deletes it
+    window->SetKind(kDesignEditorKind);
+    window->Init(nullptr);
+    K_EditorWindow other;
+    other.SetKind(kDesignEditorKind);
+    other.Init(nullptr);
+    auto* tools = new K_DesignToolPalette;
+    auto* shapes = new K_ShapePalette;
+    auto* resize = new K_ResizeSkewPalette;
+    auto* opacity = new K_TransparencyPalette;
+    auto* shading = new K_ShadingPalette;
+    for (K_ToolPalette* palette :
+         {static_cast<K_ToolPalette*>(tools), static_cast<K_ToolPalette*>(shapes),
+          static_cast<K_ToolPalette*>(resize)})
+        palette->Build(0);
+    opacity->Build(0);
+    shading->Build(0);
+    for (K_EditorWindow* each : {window, &other}) {
+        each->SetMainToolPalette(tools);
+        each->SetShapePalette(shapes);
+        each->SetResizeSkewPalette(resize);
+        each->SetOpacityPalette(opacity);
+        each->SetShadingPalette(shading);
+    }
+    // The window binds its palettes as it is activated; then another takes the shading.
+    window->WindowEvent(kWindowActivated);
+    opacity->BindToWindow(window);
+    shading->BindToWindow(&other);
+
+    window->Free();
+    EXPECT_EQ(tools->Target(), nullptr);
+    EXPECT_EQ(shapes->Target(), nullptr);
+    EXPECT_EQ(resize->Target(), nullptr);
+    EXPECT_EQ(opacity->Target(), nullptr);
+    EXPECT_EQ(shading->Target(), &other);
+    for (K_ButtonGroup* palette :
+         {static_cast<K_ButtonGroup*>(tools), static_cast<K_ButtonGroup*>(shapes),
+          static_cast<K_ButtonGroup*>(resize), static_cast<K_ButtonGroup*>(opacity),
+          static_cast<K_ButtonGroup*>(shading)})
+        palette->Dispose();
 }
 
 }  // namespace
