@@ -221,13 +221,13 @@ TEST_F(SurfaceClipboardTest, RefusalsLeaveTheListAsItWas) {
     EXPECT_EQ(read_->Count(), 0);
 }
 
-// What is pasted counts against one read of the document with what its world holds: a paste that
+// What is pasted counts against the document's measure with what its world holds: a paste that
 // would take the document past what File > Open reads back takes nothing and is refused with the
 // alert naming the bound; one that reaches the bound exactly is taken.
 TEST_F(SurfaceClipboardTest, APastePastTheDocumentsBoundTakesNothing) {
     ASSERT_EQ(Write(0.0254), 0);
     ReadBudget held(DocumentGrowthLimits());
-    ASSERT_TRUE(ChargeReadCost(World(), &held));
+    ASSERT_TRUE(ChargeDocumentReadCost(World(), &held));
     const std::int64_t pasted = FeatureReadCost(features_[0]) + FeatureReadCost(features_[1]);
     for (const std::int64_t spare : {std::int64_t{-1}, std::int64_t{0}}) {
         SCOPED_TRACE(spare);
