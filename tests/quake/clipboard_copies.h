@@ -10,10 +10,14 @@
 #include "core/array.h"
 #include "core/read_budget.h"
 #include "core/stream.h"
+#include "math/fixed.h"
 #include "model/chunk_io.h"
 #include "model/chunk_tags.h"
 #include "model/document_growth.h"
 #include "model/model_object.h"
+#include "model/object_node.h"
+#include "model/object_undo_records.h"
+#include "model/undo.h"
 #include "walk/model_holder.h"
 
 inline std::uint32_t ChunkTagOf(const K_ModelObject* object) {
@@ -56,4 +60,21 @@ inline std::uint32_t ChunkTagOf(const K_ModelObject* object) {
         return tag == kTagGroup ? object->ReadWriteItem(stream) : object->ReadWrite(stream);
     });
     return result == 0 && growth.Holds();
+}
+
+// One step placing the copies in the world as Paste places what it reads, or, `moved`, as
+// Duplicate places them: moved one ruler step (8) right and up first.  The step, or null when it
+// did not run.
+[[gnu::noinline]] inline K_UndoStep* PlaceCopies(K_Document* document, K_Array* copies,
+                                                 bool moved) {
+    K_UndoStep* step = BeginUndoStep(kUndoKindObjects);
+    if (moved)
+        static_cast<K_PointEditUndoRecord*>(step->MakeRecord(ActMove))
+            ->SetPoints(0, 0, 0, 8 * kFixedOne, 8 * kFixedOne, 0);
+    auto* insert = static_cast<K_ObjectUndoRecord*>(step->MakeRecord(ActInsert));
+    insert->SetContainer(static_cast<K_ObjectNode*>(document->World()));
+    insert->SetMode(0);
+    for (std::int32_t i = 0; i < copies->Count(); ++i)
+        step->AttachTargetToAll(copies->PointerAt(i), nullptr, kUndoKindObjects);
+    return step->RunCharged() == 0 ? step : nullptr;
 }

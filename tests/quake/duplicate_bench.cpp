@@ -26,17 +26,6 @@ namespace {
 
 // Each part is a function of its own, so that a profile shows what it costs.
 
-// One step placing the copies in the world, as Paste and Duplicate place what they read.
-[[gnu::noinline]] K_UndoStep* PlaceObjects(K_Document* document, K_Array* copies) {
-    K_UndoStep* step = BeginUndoStep(kUndoKindObjects);
-    auto* insert = static_cast<K_ObjectUndoRecord*>(step->MakeRecord(ActInsert));
-    insert->SetContainer(static_cast<K_ObjectNode*>(document->World()));
-    insert->SetMode(0);
-    for (std::int32_t i = 0; i < copies->Count(); ++i)
-        step->AttachTargetToAll(copies->PointerAt(i), nullptr, kUndoKindObjects);
-    return step->RunCharged() == 0 ? step : nullptr;
-}
-
 // UNDO, or REDO after it.
 [[gnu::noinline]] bool RunBack(K_UndoStep* step) {
     return step->Invert() == 0 && step->Run() == 0;
@@ -54,7 +43,7 @@ bool Measure(int boxes) {
     K_UndoStep* step = nullptr;
     if (ok) write = ProcessorSeconds([&] { ok = WriteObjects(document, stream); });
     if (ok) readBack = ProcessorSeconds([&] { ok = ReadObjects(document, stream, copies); });
-    if (ok) place = ProcessorSeconds([&] { ok = (step = PlaceObjects(document, copies)); });
+    if (ok) place = ProcessorSeconds([&] { ok = (step = PlaceCopies(document, copies, false)); });
     if (ok) undo = ProcessorSeconds([&] { ok = RunBack(step); });
     if (ok) redo = ProcessorSeconds([&] { ok = RunBack(step); });
     ok = ok && document->World()->ChildCount() == 2 * before;
@@ -95,20 +84,6 @@ K_Document* BoxesAtOnePlace(int boxes) {
     return document;
 }
 
-// One step placing the copies as Duplicate places them: moved one ruler step (8) right and up,
-// clear of the boxes, inserted into the world, each filed where it lies.
-[[gnu::noinline]] K_UndoStep* PlaceCopies(K_Document* document, K_Array* copies) {
-    K_UndoStep* step = BeginUndoStep(kUndoKindObjects);
-    static_cast<K_PointEditUndoRecord*>(step->MakeRecord(ActMove))
-        ->SetPoints(0, 0, 0, 8 * kFixedOne, 8 * kFixedOne, 0);
-    auto* insert = static_cast<K_ObjectUndoRecord*>(step->MakeRecord(ActInsert));
-    insert->SetContainer(static_cast<K_ObjectNode*>(document->World()));
-    insert->SetMode(0);
-    for (std::int32_t i = 0; i < copies->Count(); ++i)
-        step->AttachTargetToAll(copies->PointerAt(i), nullptr, kUndoKindObjects);
-    return step->RunCharged() == 0 ? step : nullptr;
-}
-
 bool MeasureAtOnePlace(int boxes) {
     K_Document* document = BoxesAtOnePlace(boxes);
     if (!document) return false;
@@ -119,7 +94,7 @@ bool MeasureAtOnePlace(int boxes) {
     K_UndoStep* step = nullptr;
     if (ok) write = ProcessorSeconds([&] { ok = WriteObjects(document, stream); });
     if (ok) readBack = ProcessorSeconds([&] { ok = ReadObjects(document, stream, copies); });
-    if (ok) place = ProcessorSeconds([&] { ok = (step = PlaceCopies(document, copies)); });
+    if (ok) place = ProcessorSeconds([&] { ok = (step = PlaceCopies(document, copies, true)); });
     // Each copy lies inside the one before it.
     for (std::int32_t i = 1; ok && i < copies->Count(); ++i)
         ok =

@@ -73,18 +73,8 @@ K_UndoStep* DuplicateAll(K_Document* document) {
     K_Stream* stream = NewMemoryStream(kStreamWriting);
     K_Array* copies = NewArray(0, kPointerSize, 64);
     K_UndoStep* step = nullptr;
-    if (stream && copies && WriteObjects(document, stream) &&
-        ReadObjects(document, stream, copies)) {
-        step = BeginUndoStep(kUndoKindObjects);
-        static_cast<K_PointEditUndoRecord*>(step->MakeRecord(ActMove))
-            ->SetPoints(0, 0, 0, 8 * kFixedOne, 8 * kFixedOne, 0);
-        auto* insert = static_cast<K_ObjectUndoRecord*>(step->MakeRecord(ActInsert));
-        insert->SetContainer(static_cast<K_ObjectNode*>(document->World()));
-        insert->SetMode(0);
-        for (std::int32_t i = 0; i < copies->Count(); ++i)
-            step->AttachTargetToAll(copies->PointerAt(i), nullptr, kUndoKindObjects);
-        if (step->RunCharged() != 0) step = nullptr;
-    }
+    if (stream && copies && WriteObjects(document, stream) && ReadObjects(document, stream, copies))
+        step = PlaceCopies(document, copies, true);
     if (copies) copies->Destroy();
     if (stream) stream->Destroy();
     return step;
