@@ -312,6 +312,9 @@ private:
     // Inserts the objects into the world, moved by the offset, as one step; they become the
     // selection.
     std::int32_t InsertObjects(K_Array* objects, const FixedVector3& offset);
+    // The object's outline in this view and in every other design view of the document, so
+    // that each draws it and finds it under a click.
+    void EnsureOutlineInEveryView(K_ObjectNode* object);
     // Where pasted objects go: their first object's position to the last click, in whole ruler
     // steps, and their smallest depth to the smaller default depth (a world offset).
     FixedVector3 PasteOffset(const K_Array* objects);

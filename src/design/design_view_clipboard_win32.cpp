@@ -219,7 +219,7 @@ std::int32_t K_DesignView::InsertObjects(K_Array* objects, const FixedVector3& o
         if (i % 64 == 0) SetCursorById(kBusyCursorId);
         K_ObjectNode* object = NodeAt(objects, i);
         object->UpdateSurfaces();
-        if (record_) object->EnsureViewOutline(record_);
+        EnsureOutlineInEveryView(object);
         // Placed on a locked or hidden layer (the user agreed), an object is not selected, as
         // a drawn one is not: no later edit may act on what cannot be seen or picked.
         if (LayerRefusesSelection(*object)) continue;

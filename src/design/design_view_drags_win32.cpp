@@ -752,7 +752,7 @@ void K_DesignView::TrackDrag(std::int32_t h, std::int32_t v, std::int32_t modifi
         return;
     }
     object->UpdateSurfaces();
-    object->EnsureViewOutline(record_);
+    EnsureOutlineInEveryView(object);
 
     const std::uint16_t flags = layer ? layer->GetFlags() : 0;
     if (!(flags & (kLayerLock | kLayerHide | kLayerTrace))) {

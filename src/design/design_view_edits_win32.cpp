@@ -68,7 +68,7 @@ std::int32_t K_DesignView::Undo() {
         const bool inWorld = object->Parent() != nullptr;
         if (inWorld) {
             object->UpdateViews(1);
-            if (record_) object->EnsureViewOutline(record_);
+            EnsureOutlineInEveryView(object);
         }
         if (!selection) continue;
         const std::int32_t at = selection->FindPointer(object);
@@ -306,7 +306,7 @@ void K_DesignView::EditSelectedPrisms(const Make& make, const Takes& takes) {
         step->Run();
         for (std::int32_t i = 0; i < prisms->Count(); ++i) {
             NodeAt(prisms, i)->UpdateViews(1);
-            if (record_) NodeAt(prisms, i)->EnsureViewOutline(record_);
+            EnsureOutlineInEveryView(NodeAt(prisms, i));
         }
         for (std::int32_t i = 0; i < selection->Count(); ++i)
             if (window_) window_->ObjectChanged(NodeAt(selection, i), kCodeObject);
@@ -419,6 +419,7 @@ void K_DesignView::Group(std::int32_t group) {
             node->Dispose();
             return;
         }
+        EnsureOutlineInEveryView(node);
         SelectObject(nullptr, 1);
         SelectObject(node, 0);
         node->SetSelectionState(kPartObject);

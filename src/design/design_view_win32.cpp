@@ -238,6 +238,17 @@ void K_DesignView::RedrawMarks(K_ObjectNode* object, const K_Array* list) {
     }
 }
 
+void K_DesignView::EnsureOutlineInEveryView(K_ObjectNode* object) {
+    if (record_) object->EnsureViewOutline(record_);
+    // The document's other views draw and hit the object by their own outlines of it.
+    for (std::int32_t i = 0; document_ && i < document_->ChildCount(); ++i) {
+        auto* window = dynamic_cast<K_EditorWindow*>(document_->ChildAt(i));
+        ViewRecord* other = window ? window->ViewRecordOfView() : nullptr;
+        if (other && other != record_ && dynamic_cast<K_DesignView*>(window->View()))
+            object->EnsureViewOutline(other);
+    }
+}
+
 void K_DesignView::RedrawSelectionMarks(K_ObjectNode* object, const K_Array* list) {
     if (!record_ || !GetHwnd()) return;
     // The marks' dots lie where this view's full drawing puts them.

@@ -10,10 +10,14 @@ it.  Then what one window frees must leave the other whole.  Y is selected in th
 pointer over it names it in the Top view's strips), deleted in the Front view, Z clicked there
 and nudged with the Right arrow, which ends the step that kept Y: the program runs on, and the
 Top view is drawn.  Then X is clicked in the
-Top view and duplicated (Ctrl+D), X clicked in the Front view and deleted, its copy clicked
+Top view and duplicated (Ctrl+D), the copy let go by a click on nothing in the Front view
+(where it is drawn too), X clicked there and deleted, its copy clicked
 there and nudged twice a ruler step to the right (Ctrl+Right; the first nudge ends the step that
 kept X), and the Top view, activated by its caption, duplicates again: the new copy lies one
 duplicate's move from the copy it was made from, the selection of now, not the freed X's.
+At last everything is selected in the Top view, grouped and duplicated; the copy, drawn in the
+Front view and picked there, is ungrouped there: its children stay the selection, and Ctrl+D in
+the Top view copies them.
 
 Every wait is bounded and waits for a window, a process, where the keys go or for pixels; a
 failed read is a failure, never taken as black.
@@ -26,7 +30,7 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from first_level_road_test import (Road, drive, road_main, FRAME, RoadError,  # noqa: E402
-                                   log, wait_for, windows_path)
+                                   changed_pixels, log, settled, wait_for, windows_path)
 
 TOP, FRONT = "Top View", "Front View"
 # The boxes of two_views_document.cpp as the Top view shows them at half a pixel an inch: pane
@@ -212,6 +216,12 @@ class TwoViewsRoad(Road):
         log("the first copy lies %s pixels right and up of X" % (move,))
 
         self.activate(FRONT)
+        # The copy, still selected, is drawn in the Front view too, and its handles reach a
+        # few pixels past its sides, over X's left side: a click on nothing lets it go first.
+        selected = self.dark_count(TOP, "X")
+        self.s.click(*self.at(FRONT, (x_right + BOXES["Y"][0]) // 2, -30))
+        wait_for("the copy let go from the Front view",
+                 lambda: self.dark_count(TOP, "X") < selected, 10)
         # X alone on its left side, the copy alone on its right side.
         self.s.click(*self.middle_of(FRONT, "X", -(x_right - x_left) // 2 + 3))
         self.s.keys("Delete")
@@ -239,10 +249,61 @@ class TwoViewsRoad(Road):
             raise RoadError("the second copy lies %s from the selected copy, not %s: it was "
                             "placed by the freed X" % (second, move))
 
+    def scene(self, view):
+        """Where `view` draws boxes: in the Top view the pane above the boxes' lowest side (the
+        copies go up and right), in the Front view the band from the floor to a new box's
+        height; neither holds the info strips."""
+        pane = self.pane_of(view).rect
+        middle = (pane[3] - pane[1]) // 2
+        top = 0 if view == TOP else middle - 62
+        return (0, top, pane[2] - pane[0], middle - 6 if view == TOP else middle + 2)
+
+    def changed_bounds(self, view, keys, what):
+        """The dark bounds of `view`'s scene once `keys`, pressed in the active window, changed
+        its picture and it settled."""
+        before = self.picture(view)
+        self.s.keys(*keys)
+        wait_for(what, lambda: changed_pixels(before, self.picture(view)) > 0, 10)
+        return dark_bounds(settled(what, lambda: self.picture(view)), self.scene(view))
+
+    def ungroup_across_windows(self):
+        """A copy of a group ungrouped in the other window leaves its children selected: Ctrl+D
+        in the first window copies them."""
+        self.activate(TOP)
+        self.changed_bounds(TOP, ("ctrl+a",), "Select All in the Top view")
+        grouped = self.changed_bounds(TOP, ("ctrl+g",), "Group in the Top view")
+        copied = self.changed_bounds(TOP, ("ctrl+d",), "the group's copy in the Top view")
+        if copied[2] <= grouped[2]:
+            raise RoadError("Ctrl+D made no copy of the group: %s, %s" % (grouped, copied))
+        log("the group and its copy in the Top view: %s" % (copied,))
+
+        self.activate(FRONT)
+        # The copy, still selected, lies right of every other box: a click just inside its
+        # right side, half way up, picks it again.  Its side is measured between the floor and
+        # the top, clear of the selection's corner marks.
+        front = settled("the Front view", lambda: self.picture(FRONT))
+        left, top, right, bottom = self.scene(FRONT)
+        right = dark_bounds(front, (left, top + 16, right, bottom - 16))[2]
+        pane = self.pane_of(FRONT).rect
+        self.s.click(pane[0] + right - 4, (pane[1] + pane[3]) // 2 - 30)
+        settled("the copy picked in the Front view", lambda: self.picture(FRONT))
+        # The Front view draws the children selected in place of the group.
+        self.changed_bounds(FRONT, ("ctrl+shift+g",), "the copy ungrouped in the Front view")
+        self.alive("the copy ungrouped in the Front view")
+
+        self.activate(TOP)
+        here = dark_bounds(self.picture(TOP), self.scene(TOP))
+        again = self.changed_bounds(TOP, ("ctrl+d",), "Ctrl+D in the Top view")
+        if again[2] <= here[2]:
+            raise RoadError("Ctrl+D in the Top view copied nothing of the ungrouped children: "
+                            "%s, %s" % (here, again))
+        log("the ungrouped children stay selected, and Ctrl+D in the Top view copies them: %s"
+            % (again,))
+
     def run(self):
         drive(self, [self.open_two_views, self.first_clicks_select,
                      self.strips_outlive_a_delete_elsewhere,
-                     self.duplicate_follows_the_live_selection])
+                     self.duplicate_follows_the_live_selection, self.ungroup_across_windows])
 
 
 def main():

@@ -230,8 +230,8 @@ TEST_F(DesignWindows, EveryPaletteLetsGoOfTheWindowThatCloses) {
         EXPECT_NE(held(), gone) << what << " keeps the freed window";
 }
 
-// A copy of a group, made in one window and ungrouped in the other: its children are the
-// selection of both, and a Duplicate in the first window copies them.
+// A copy of a group, made in one window, is drawn in the other and ungrouped there: its children
+// are the selection of both, and a Duplicate in the first window copies them.
 TEST_F(DesignWindows, AGroupUngroupedInAnotherWindowLeavesItsChildrenSelected) {
     AddWorldBox(-40, -40, -20, -20, 0, 10);
     AddWorldBox(20, 20, 40, 40, 0, 10);
@@ -253,6 +253,10 @@ TEST_F(DesignWindows, AGroupUngroupedInAnotherWindowLeavesItsChildrenSelected) {
     ASSERT_EQ(selection->Count(), 1);
     auto* copy = static_cast<K_ObjectNode*>(selection->PointerAt(0));
     ASSERT_TRUE(copy->IsGroup());
+    // The Front view draws the copy and finds it under a click: it has its outline there.
+    const std::int32_t inFront = frontView->Record()->Number();
+    EXPECT_NE(copy->ViewOutline(inFront), nullptr);
+    EXPECT_NE(static_cast<K_ObjectNode*>(copy->ChildAt(0))->ViewOutline(inFront), nullptr);
 
     front->Window()->BringToFront();
     gui::PumpPending();
